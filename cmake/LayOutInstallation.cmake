@@ -1,0 +1,65 @@
+# Lays out the program directory of a working installation. Run at every build; it creates
+# what is missing and never overwrites configuration or data that is already there.
+#
+# Inputs: PROGRAM_DIR, MAP_DIR, MODULE_DIR, DATA_DIR, SOURCE_DIR.
+
+set(DATABASE_DIR "${DATA_DIR}/Banco de Dados")
+set(EXAMS_DIR "${DATA_DIR}/EXAMES")
+set(REPORTS_DIR "${DATA_DIR}/LAUDOS")
+set(EXAMPLES_DIR "${DATA_DIR}/EXEMPLOS")
+
+file(MAKE_DIRECTORY
+  "${PROGRAM_DIR}" "${MAP_DIR}" "${MODULE_DIR}" "${DATA_DIR}"
+  "${DATABASE_DIR}" "${DATA_DIR}/Calibração" "${EXAMS_DIR}" "${REPORTS_DIR}" "${EXAMPLES_DIR}")
+
+# Help pages belong to the program, not to the data: they follow the sources.
+file(COPY "${SOURCE_DIR}/ajuda/" DESTINATION "${PROGRAM_DIR}/ajuda")
+
+set(INI "${PROGRAM_DIR}/ORVIA.INI")
+if(NOT EXISTS "${INI}")
+  # A fresh installation drives the virtual instrument (device model 2). Its telecentric
+  # camera sees 0.024 mm of the eye per image pixel; z0 places the apex of the ring cone
+  # 110 mm in front of the corneal vertex. The calibration date is that of installation.
+  string(TIMESTAMP NOW "%d/%m/%Y %H:%M:%S")
+  set(CRLF "\r\n")
+  string(CONCAT TEXT
+    "[ORVIA]${CRLF}"
+    "TIPO=2${CRLF}"
+    "FATORCORRECAO=0.024${CRLF}"
+    "z0=-110${CRLF}"
+    "${CRLF}"
+    "[DIRETORIOS]${CRLF}"
+    "DIRCT=${DATA_DIR}${CRLF}"
+    "BANCODADOS=${DATABASE_DIR}${CRLF}"
+    "EXAMES=${EXAMS_DIR}${CRLF}"
+    "EXEMPLOS=${EXAMPLES_DIR}${CRLF}"
+    "LAUDOS=${REPORTS_DIR}${CRLF}"
+    "${CRLF}"
+    "[BACKUP]${CRLF}"
+    "MODULO=${MODULE_DIR}/Backup.so${CRLF}"
+    "AUTO=0${CRLF}"
+    "AUTO_OP1_1=0${CRLF}"
+    "AUTO_OP1_2=0${CRLF}"
+    "AUTO_OP2=0${CRLF}"
+    "${CRLF}"
+    "[MODULOS]${CRLF}"
+    "DIGITALIZACAO=${MODULE_DIR}/Captor.so${CRLF}"
+    "PROCESSAMENTO=${MODULE_DIR}/Processamento.so${CRLF}"
+    "DIGITALIZACAO_ORTO=${CRLF}"
+    "PROCESSAMENTO_ORTO=${CRLF}"
+    "DIRMAPAS=${MAP_DIR}${CRLF}"
+    "ULTIMACALIB=${NOW}${CRLF}"
+    "${CRLF}"
+    "[CLINICA]${CRLF}"
+    "Nome=${CRLF}"
+    "Endereco=${CRLF}"
+    "Telefone=${CRLF}"
+    "Opt1=0${CRLF}"
+    "Opt2=0${CRLF}"
+    "Opt3=0${CRLF}"
+    "${CRLF}"
+    "[OPCOES]${CRLF}"
+    "DICAS=1${CRLF}")
+  file(WRITE "${INI}" "${TEXT}")
+  message(STATUS "Created ${INI}")
+endif()

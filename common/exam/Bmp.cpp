@@ -1,0 +1,118 @@
+#include "Bmp.h"
+
+#include "ConversionError.h"
+#include "FileText.h"
+
+#include <cstring>
+
+namespace orvia {
+
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+
+void Put16(std::vector<uint8_t> &out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t> &out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint32_t Get16(const std::vector<uint8_t> &in, std::size_t at) { return in[at] | (in[at + 1] << 8); }
+uint32_t Get32(const std::vector<uint8_t> &in, std::size_t at) {
+    return in[at] | (in[at + 1] << 8) | (in[at + 2] << 16) | (static_cast<uint32_t>(in[at + 3]) << 24);
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int w, int h, uint32_t fill)
+    : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap) {
+    const uint32_t imageSize = static_cast<uint32_t>(bitmap.width) * static_cast<uint32_t>(bitmap.height) * 4;
+    std::vector<uint8_t> out;
+    out.reserve(kFileHeaderSize + kInfoHeaderSize + imageSize);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, kFileHeaderSize + kInfoHeaderSize + imageSize);
+    Put32(out, 0);                                  // reserved
+    Put32(out, kFileHeaderSize + kInfoHeaderSize);  // offset of the pixels
+    Put32(out, kInfoHeaderSize);
+    Put32(out, static_cast<uint32_t>(bitmap.width));
+    Put32(out, static_cast<uint32_t>(bitmap.height));  // positive: bottom-up
+    Put16(out, 1);                                     // planes
+    Put16(out, 32);                                    // bits per pixel
+    Put32(out, kBiRgb);
+    Put32(out, imageSize);
+    Put32(out, 3780);  // 96 dpi, in pixels per metre
+    Put32(out, 3780);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = bitmap.height - 1; y >= 0; --y)
+        for (int x = 0; x < bitmap.width; ++x) Put32(out, bitmap.at(x, y));
+    return out;
+}
+
+std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {
+    if (in.size() < kFileHeaderSize + kInfoHeaderSize || in[0] != 'B' || in[1] != 'M') return std::nullopt;
+    const uint32_t offset = Get32(in, 10);
+    const uint32_t headerSize = Get32(in, 14);
+    if (headerSize < kInfoHeaderSize || kFileHeaderSize + headerSize > in.size()) return std::nullopt;
+    const int32_t width = static_cast<int32_t>(Get32(in, 18));
+    const int32_t rawHeight = static_cast<int32_t>(Get32(in, 22));
+    const uint32_t bits = Get16(in, 28);
+    const uint32_t compression = Get32(in, 30);
+    uint32_t paletteSize = Get32(in, 46);
+    const bool topDown = rawHeight < 0;
+    const int64_t height = topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return std::nullopt;
+    if (!(compression == kBiRgb || (compression == kBiBitfields && bits == 32))) return std::nullopt;
+    if (bits != 32 && bits != 24 && bits != 8) return std::nullopt;
+
+    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    if (offset > in.size() || stride * static_cast<std::size_t>(height) > in.size() - offset) return std::nullopt;
+
+    std::vector<uint32_t> palette;
+    if (bits == 8) {
+        if (paletteSize == 0 || paletteSize > 256) paletteSize = 256;
+        const std::size_t paletteAt = kFileHeaderSize + headerSize;
+        if (paletteAt + paletteSize * 4 > offset) return std::nullopt;
+        for (uint32_t i = 0; i < paletteSize; ++i) palette.push_back(0xFF000000u | (Get32(in, paletteAt + 4 * i) & 0xFFFFFFu));
+    }
+
+    Bitmap bitmap(width, static_cast<int>(height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        const int fileRow = topDown ? y : bitmap.height - 1 - y;
+        const std::size_t row = offset + static_cast<std::size_t>(fileRow) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            if (bits == 32) {
+                pixel = 0xFF000000u | (Get32(in, row + 4 * static_cast<std::size_t>(x)) & 0xFFFFFFu);
+            } else if (bits == 24) {
+                const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+                pixel = 0xFF000000u | (in[at + 2] << 16) | (in[at + 1] << 8) | in[at];
+            } else {
+                const uint8_t index = in[row + static_cast<std::size_t>(x)];
+                pixel = index < palette.size() ? palette[index] : 0xFF000000u;
+            }
+            bitmap.at(x, y) = pixel;
+        }
+    }
+    return bitmap;
+}
+
+void SaveBmp(const std::string &path, const Bitmap &bitmap) {
+    const std::vector<uint8_t> bytes = EncodeBmp(bitmap);
+    WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::optional<Bitmap> LoadBmp(const std::string &path) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) return std::nullopt;
+    return DecodeBmp(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace orvia

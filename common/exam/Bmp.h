@@ -1,0 +1,35 @@
+// Windows bitmap files: the form in which images cross the library interface and are stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvia {
+
+// Pixels top row first, each 0xAARRGGBB (the layout of QImage::Format_RGB32/ARGB32).
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    Bitmap() = default;
+    Bitmap(int w, int h, uint32_t fill = 0xFF000000u);
+    uint32_t &at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    bool operator==(const Bitmap &) const = default;
+};
+
+// 14-byte file header, 40-byte info header, 32 bits per pixel, bottom-up rows.
+std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap);
+
+// Reads uncompressed 32-, 24- and 8-bit (palette) bitmaps, bottom-up or top-down.
+// Nothing when the bytes are not such a bitmap.
+std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &bytes);
+
+// File forms of the above; SaveBmp throws FileError when the file cannot be written.
+void SaveBmp(const std::string &path, const Bitmap &bitmap);
+std::optional<Bitmap> LoadBmp(const std::string &path);
+
+}  // namespace orvia

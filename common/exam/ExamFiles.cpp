@@ -1,0 +1,170 @@
+#include "ExamFiles.h"
+
+#include "ConversionError.h"
+#include "FileText.h"
+#include "TextList.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace orvia {
+
+namespace {
+
+std::string Join(const std::string &directory, const std::string &name) {
+    return (std::filesystem::path(directory) / name).string();
+}
+
+std::vector<std::string> ReadFileLines(const std::string &path) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw FileError("Não foi possível abrir o arquivo " + path);
+    return SplitLines(text);
+}
+
+// Adds the file and the line to a conversion failure.
+[[noreturn]] void RaiseAt(const ConversionError &error, const std::string &path, std::size_t lineIndex) {
+    throw ConversionError(std::string(error.what()) + " (" + path + ", linha " + std::to_string(lineIndex + 1) + ")");
+}
+
+// The values of a grid line are separated by single blanks. The character after a blank
+// always belongs to the next value, so a line starting with a blank or holding two blanks
+// in a row gives a value with a leading blank (ignored when it is converted). A last value
+// without a blank after it counts too, whatever its length.
+std::vector<std::string_view> GridTokens(std::string_view line) {
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0;
+    std::size_t i = 1;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            tokens.push_back(line.substr(start, i - start));
+            start = i + 1;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    if (start < line.size() && line.substr(start).find_first_not_of(' ') != std::string_view::npos)
+        tokens.push_back(line.substr(start));
+    return tokens;
+}
+
+}  // namespace
+
+ExamPaths PatientExamPaths(const std::string &examsRoot, int64_t patientCode, int64_t examCode) {
+    const std::string directory = PatientDirectory(examsRoot, patientCode);
+    const std::string code = std::to_string(examCode);
+    return {Join(directory, code + "m.txt"), Join(directory, code + "d.txt"), Join(directory, code + "a.txt")};
+}
+
+ExamPaths ExampleExamPaths(const std::string &examplesDir, const std::string &name) {
+    return {Join(examplesDir, name + "m.txt"), Join(examplesDir, name + "d.txt"), Join(examplesDir, name + "a.txt")};
+}
+
+std::string PatientDirectory(const std::string &examsRoot, int64_t patientCode) {
+    return Join(examsRoot, std::to_string(patientCode));
+}
+
+ExamFiles::ExamFiles(std::string examsRoot, char systemSeparator)
+    : examsRoot_(std::move(examsRoot)), separator_(systemSeparator) {}
+
+std::string FormatGridLine(const double (&row)[kRings]) {
+    std::string line;
+    for (double value : row) {
+        line += FormatFloat("00.00", value);
+        line += ' ';
+    }
+    return line;
+}
+
+void ExamFiles::WriteGrid(int64_t patientCode, int64_t examCode, char kind, const MeridianGrid &grid) const {
+    std::vector<std::string> lines;
+    lines.reserve(kMeridians);
+    for (int k = 0; k < kMeridians; ++k) {
+        for (double value : grid.rows[k])
+            if (!std::isfinite(value))
+                throw ConversionError("A grade do exame " + std::to_string(examCode) + " contém um valor inválido (meridiano " +
+                                      std::to_string(k + 1) + ")");
+        lines.push_back(FormatGridLine(grid.rows[k]));
+    }
+    const ExamPaths paths = PatientExamPaths(examsRoot_, patientCode, examCode);
+    WriteFileAtomically(kind == 'm' ? paths.m : paths.d, JoinLines(lines));
+}
+
+void ExamFiles::WriteDGrid(int64_t patientCode, int64_t examCode, const MeridianGrid &grid) const {
+    WriteGrid(patientCode, examCode, 'd', grid);
+}
+
+void ExamFiles::WriteMGrid(int64_t patientCode, int64_t examCode, const MeridianGrid &grid) const {
+    WriteGrid(patientCode, examCode, 'm', grid);
+}
+
+void ExamFiles::WriteAux(int64_t patientCode, int64_t examCode, const MeridianCounts &counts, double centreX,
+                         double centreY, const PupilBox &pupil) const {
+    std::vector<std::string> lines;
+    lines.reserve(367);
+    lines.push_back(FormatFloat("0", centreX));
+    lines.push_back(FormatFloat("0", centreY));
+    lines.push_back("@");
+    for (int32_t value : pupil.values) lines.push_back(std::to_string(value));
+    for (int32_t count : counts.values) lines.push_back(std::to_string(count));
+    WriteFileAtomically(PatientExamPaths(examsRoot_, patientCode, examCode).a, JoinLines(lines));
+}
+
+void ExamFiles::ReadGrid(const std::string &path, MeridianGrid &grid) const {
+    const std::vector<std::string> lines = ReadFileLines(path);
+    const std::size_t rows = std::min<std::size_t>(lines.size(), kMeridians);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const std::vector<std::string_view> tokens = GridTokens(lines[k]);
+        try {
+            for (std::size_t ring = 0; ring < tokens.size(); ++ring) {
+                if (ring >= kRings)
+                    throw ConversionError("a linha tem mais de " + std::to_string(kRings) + " valores");
+                grid.rows[k][ring] = ToReal(separator_, tokens[ring]);
+            }
+        } catch (const ConversionError &error) {
+            RaiseAt(error, path, k);
+        }
+    }
+}
+
+void ExamFiles::ReadMGrid(const std::string &path, ExamData &exam) const { ReadGrid(path, exam.m); }
+
+void ExamFiles::ReadDGrid(const std::string &path, ExamData &exam) const { ReadGrid(path, exam.d); }
+
+void ExamFiles::ReadAux(const std::string &path, ExamData &exam) const {
+    exam.pupil = PupilBox{};
+    const std::vector<std::string> lines = ReadFileLines(path);
+    std::size_t at = 0;
+    // Lines past the end of the file are missing: their values are left as they were.
+    const auto next = [&]() -> const std::string * { return at < lines.size() ? &lines[at++] : nullptr; };
+    try {
+        if (const std::string *line = next()) exam.centre.x = ToReal(separator_, *line);
+        if (const std::string *line = next()) exam.centre.y = ToReal(separator_, *line);
+        // Line 3 is "@" in the current form, which has the pupil box before the counts; in the
+        // old form it is already the count of the first meridian.
+        if (at < lines.size() && lines[at] == "@") {
+            ++at;
+            for (int32_t &value : exam.pupil.values)
+                if (const std::string *line = next()) value = ToInteger(*line);
+        }
+        for (int32_t &count : exam.counts.values)
+            if (const std::string *line = next()) count = ToInteger(*line);
+    } catch (const ConversionError &error) {
+        RaiseAt(error, path, at - 1);
+    }
+}
+
+bool ExamFiles::ReadExam(const std::string &mPath, const std::string &dPath, const std::string &aPath,
+                         ExamData &exam) const {
+    std::error_code error;
+    for (const std::string *path : {&mPath, &dPath, &aPath})
+        if (!std::filesystem::is_regular_file(*path, error)) return false;
+    ReadMGrid(mPath, exam);
+    ReadDGrid(dPath, exam);
+    ReadAux(aPath, exam);
+    return true;
+}
+
+}  // namespace orvia

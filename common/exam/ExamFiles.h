@@ -1,0 +1,68 @@
+// The three text files of one exam: "m.txt" and "d.txt" (the m and d grids, one meridian a
+// line, 17 values each) and "a.txt" (centre, pupil box and ring counts).
+//
+// Writers format with '.' as decimal separator. Readers accept '.' or ',' whatever the
+// system's separator, fill the caller's ExamData in place and leave values for which the file
+// has no line or token as they were. A value that does not convert raises ConversionError
+// naming the file and the line; the values read before it stay.
+#pragma once
+
+#include "ExamTypes.h"
+#include "NumberFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvia {
+
+// Full paths of the m, d and a files of one exam.
+struct ExamPaths {
+    std::string m;
+    std::string d;
+    std::string a;
+};
+
+// EXAMES/<patient>/<exam>m.txt and so on; codes in decimal without leading zeros.
+ExamPaths PatientExamPaths(const std::string &examsRoot, int64_t patientCode, int64_t examCode);
+// EXEMPLOS/<name>m.txt and so on.
+ExamPaths ExampleExamPaths(const std::string &examplesDir, const std::string &name);
+// EXAMES/<patient>
+std::string PatientDirectory(const std::string &examsRoot, int64_t patientCode);
+
+class ExamFiles {
+public:
+    // `examsRoot` is the EXAMES directory the writers use. Readers convert with the system's
+    // decimal separator unless another is given (tests, other regional settings).
+    explicit ExamFiles(std::string examsRoot, char systemSeparator = SystemDecimalSeparator());
+
+    // Each creates or overwrites its file in the patient's directory, which must exist.
+    // Throws FileError when the file cannot be written; an existing file is then untouched.
+    void WriteDGrid(int64_t patientCode, int64_t examCode, const MeridianGrid &grid) const;
+    void WriteMGrid(int64_t patientCode, int64_t examCode, const MeridianGrid &grid) const;
+    void WriteAux(int64_t patientCode, int64_t examCode, const MeridianCounts &counts, double centreX,
+                  double centreY, const PupilBox &pupil) const;
+
+    // Each reads one file into `exam`. Throws FileError when the file cannot be opened.
+    void ReadMGrid(const std::string &path, ExamData &exam) const;
+    void ReadDGrid(const std::string &path, ExamData &exam) const;
+    void ReadAux(const std::string &path, ExamData &exam) const;
+
+    // False, with nothing read, unless all three files exist; else reads m, d, a.
+    bool ReadExam(const std::string &mPath, const std::string &dPath, const std::string &aPath,
+                  ExamData &exam) const;
+    bool ReadExam(const ExamPaths &paths, ExamData &exam) const { return ReadExam(paths.m, paths.d, paths.a, exam); }
+
+    char Separator() const { return separator_; }
+
+private:
+    void ReadGrid(const std::string &path, MeridianGrid &grid) const;
+    void WriteGrid(int64_t patientCode, int64_t examCode, char kind, const MeridianGrid &grid) const;
+
+    std::string examsRoot_;
+    char separator_;
+};
+
+// One line of a grid file: the 17 values, each as "00.00" followed by a blank.
+std::string FormatGridLine(const double (&row)[kRings]);
+
+}  // namespace orvia

@@ -1,0 +1,39 @@
+#include "TextList.h"
+
+#include "MemoryStream.h"
+
+namespace orvia {
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> ReadLines(OrviaStream *stream) {
+    const std::vector<uint8_t> bytes = ReadAllBytes(stream);
+    return SplitLines(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+}
+
+void WriteLines(OrviaStream *stream, const std::vector<std::string> &lines) {
+    const std::string text = JoinLines(lines);
+    ReplaceContent(stream, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace orvia

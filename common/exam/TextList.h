@@ -1,0 +1,26 @@
+// Lists of text lines as they are stored in files and exchanged with libraries: each line
+// ended by CR LF, the last one too.
+#pragma once
+
+#include "orvia_abi.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvia {
+
+// Splits at CR LF (a lone LF or CR also ends a line); a final line without an end counts,
+// an end at the very end of the text does not start another line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Each line followed by CR LF.
+std::string JoinLines(const std::vector<std::string> &lines);
+
+// The whole stream, read from position 0, as lines.
+std::vector<std::string> ReadLines(OrviaStream *stream);
+
+// Writes the lines from position 0 of a new (empty) stream.
+void WriteLines(OrviaStream *stream, const std::vector<std::string> &lines);
+
+}  // namespace orvia

@@ -1,0 +1,82 @@
+#include "ConversionError.h"
+#include "NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace orvia {
+namespace {
+
+TEST(FormatFloat, PatternsOfExamFilesAndDisplays) {
+    struct Case {
+        const char *pattern;
+        double value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"00.00", 7.85, "07.85"},
+        {"00.00", 123.456, "123.46"},
+        {"00.00", -1.5, "-01.50"},
+        {"00.00", 0.0, "00.00"},
+        {"00.00", -0.001, "00.00"},       // rounds to zero: no sign
+        {"00.00", 1.005, "01.01"},        // 1.005 is 1.00499999... in binary; taken at 15 digits it is a half
+        {"00.00", 2.675, "02.68"},
+        {"00.00", 99.995, "100.00"},      // the carry reaches a new integer digit
+        {"00.00", -43.125, "-43.13"},     // halves go away from zero
+        {"00.00", 1234567.891, "1234567.89"},
+        {"0", 320.4, "320"},
+        {"0", 240.6, "241"},
+        {"0", 0.5, "1"},
+        {"0", -2.5, "-3"},
+        {"0", 1e-300, "0"},
+        {"0.00", 43.0, "43.00"},
+        {"0.0#", 1.5, "1.5"},
+        {"0.0#", 1.256, "1.26"},
+        {"#.##", 0.5, ".5"},
+        {"#,##0.00;(#,##0.00)", 1234.5, "1,234.50"},
+        {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+        {"#,##0.00;(#,##0.00)", 12.0, "12.00"},
+        {"#,##0.00;(#,##0.00);zero", 0.0, "zero"},
+        {"0.00 'D'", 42.125, "42.13 D"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+}
+
+TEST(ToReal, ReadsEitherSeparatorOnEitherSystem) {
+    struct Case {
+        const char *token;
+        double expected;
+    };
+    const Case cases[] = {{"12", 12.0},       {"12.0", 12.0},  {"12,0", 12.0}, {"07.85", 7.85},
+                          {"-01.50", -1.5},   {" 07.85", 7.85}, {"123.46", 123.46}, {"-0,25", -0.25},
+                          {"1e2", 100.0},     {"+3.5", 3.5}};
+    for (char system : {'.', ','}) {
+        for (const Case &c : cases) EXPECT_DOUBLE_EQ(ToReal(system, c.token), c.expected) << c.token << " on " << system;
+    }
+}
+
+TEST(ToReal, RejectsWhatIsNoNumber) {
+    for (const char *token : {"", " ", "abc", "1.2.3", "1,2,3", "12a", "--1", ".", "1e", "nan", "inf"}) {
+        EXPECT_THROW(ToReal('.', token), ConversionError) << token;
+        EXPECT_THROW(ToReal(',', token), ConversionError) << token;
+    }
+}
+
+TEST(ToInteger, ReadsWholeNumbersOnly) {
+    EXPECT_EQ(ToInteger("16"), 16);
+    EXPECT_EQ(ToInteger(" -3 "), -3);
+    EXPECT_EQ(ToInteger("+7"), 7);
+    for (const char *text : {"", "1.5", "x", "99999999999", "1 2"}) EXPECT_THROW(ToInteger(text), ConversionError) << text;
+}
+
+TEST(ConversionError, MessageQuotesTheToken) {
+    try {
+        ToReal('.', "abc");
+        FAIL() << "no error";
+    } catch (const ConversionError &error) {
+        EXPECT_NE(std::string(error.what()).find("'abc'"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace orvia

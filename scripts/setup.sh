@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need.
+# Idempotent: when everything is already installed it prints nothing and exits 0.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools
+  qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
+  qt6-serialport-dev qt6-multimedia-dev qt6-image-formats-plugins
+  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
+  libxkbcommon-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
+  xvfb xauth x11-utils fonts-dejavu-core
+  libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
