@@ -1,0 +1,156 @@
+#include "Principal.h"
+
+#include "ConversionError.h"
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "ErrorHandler.h"
+#include "PictureWidgets.h"
+#include "ProcessFormats.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+
+namespace orvia {
+
+namespace {
+
+constexpr double kBannerHeight = 104;
+
+struct ButtonSpec {
+    art::Emblem emblem;
+    const char *caption;
+    const char *detail;
+};
+
+// BtnImage1..7 in order.
+const ButtonSpec kButtons[] = {
+    {art::Emblem::Exams, "Exames", "Pacientes, exames e mapas"},
+    {art::Emblem::Physicians, "Médicos", "Cadastro de médicos"},
+    {art::Emblem::Calibration, "Calibração", "Esferas de referência"},
+    {art::Emblem::Tools, "Ferramentas", "Dados da clínica e do sistema"},
+    {art::Emblem::Backup, "Backup", "Cópia de segurança dos exames"},
+    {art::Emblem::Help, "Ajuda", "Manual do sistema (F1)"},
+    {art::Emblem::Exit, "Sair", "Fechar o sistema"},
+};
+
+QString ModelName(int model) {
+    switch (model) {
+    case kModelElmir: return QStringLiteral("ELMIR");
+    case kModelOrvia: return QStringLiteral("ORVIA");
+    case kModelVirta: return QStringLiteral("VIRTA (simulador)");
+    case kModelSandor: return QStringLiteral("SANDOR");
+    default: return QString::number(model);
+    }
+}
+
+}  // namespace
+
+const QString TfrmPrincipal::kMakerAddress = QStringLiteral("https://www.orvia.com.br");
+
+TfrmPrincipal::TfrmPrincipal(const QString &programDir, QWidget *parent)
+    : QWidget(parent), programDir_(programDir) {
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("Topógrafo de Córnea"));
+    InstallProcessFormats();
+    CreateControls();
+    ReadConfiguration();
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+QString TfrmPrincipal::helpFile() const { return ui::Desktop::HelpPath(programDir_, QStringLiteral("AjudaPrincipal")); }
+
+void TfrmPrincipal::ReadConfiguration() {
+    const QString path = QDir(programDir_).filePath(QString::fromLatin1(kConfigFileName));
+    if (!QFileInfo::exists(path)) {
+        ui::Dialogs::Error(nullptr, kMissingConfigMessage);
+        terminationRequested_ = true;
+        return;
+    }
+    configFile_ = std::make_unique<IniFile>(path.toStdString());
+    // A calibration date that does not parse is reported and the program goes on; the
+    // settings after it stay at their defaults.
+    ui::RunGuarded(nullptr, [this] { ReadAppConfig(*configFile_, config_); });
+}
+
+void TfrmPrincipal::CreateControls() {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const ButtonSpec &spec = kButtons[i];
+        auto *button = new BtnImage(spec.emblem, QString::fromUtf8(spec.caption), QString::fromUtf8(spec.detail), this);
+        button->setObjectName(QStringLiteral("BtnImage%1").arg(i + 1));
+        buttons_[i] = button;
+    }
+    // Explorer, physicians, calibration, tools and backup open windows that are not part of
+    // this build yet: their buttons stay visible but disabled.
+    for (int number = 1; number <= 5; ++number) button(number)->setEnabled(false);
+    connect(button(6), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage6Click);
+    connect(button(7), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage7Click);
+
+    image1_ = new TImage([](QPainter &p, const QRectF &r) { art::PaintMakerMark(p, r); }, this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setCursor(Qt::PointingHandCursor);
+    image1_->setToolTip(kMakerAddress);
+    connect(image1_, &TImage::clicked, this, &TfrmPrincipal::Image1Click);
+
+    image2_ = new TImage([this](QPainter &p, const QRectF &r) {
+        const QRectF content(offset_.x(), r.bottom() - kBannerHeight * scale_, art::kDesignWidth * scale_,
+                             kBannerHeight * scale_);
+        art::PaintBanner(p, r, content);
+    }, this);
+    image2_->setObjectName(QStringLiteral("Image2"));
+
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TfrmPrincipal::BtnImage6Click);
+}
+
+QRectF TfrmPrincipal::DesignRect(double x, double y, double w, double h) const {
+    return QRectF(offset_.x() + x * scale_, offset_.y() + y * scale_, w * scale_, h * scale_);
+}
+
+void TfrmPrincipal::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    scale_ = std::min(width() / double(art::kDesignWidth), height() / double(art::kDesignHeight));
+    offset_ = QPointF((width() - art::kDesignWidth * scale_) / 2, (height() - art::kDesignHeight * scale_) / 2);
+
+    image2_->setGeometry(QRect(0, 0, width(), qRound(offset_.y() + kBannerHeight * scale_)));
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setGeometry(DesignRect(36, 132 + 62.0 * static_cast<double>(i), 270, 54).toRect());
+    image1_->setGeometry(DesignRect(606, 548, 170, 40).toRect());
+}
+
+QString TfrmPrincipal::StatusText() const {
+    if (!configFile_) return {};
+    QString text = QStringLiteral("Aparelho: %1").arg(ModelName(config_.model));
+    if (config_.lastCalibration.isValid())
+        text += QStringLiteral("     Última calibração: %1").arg(config_.lastCalibration.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    return text;
+}
+
+void TfrmPrincipal::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    art::PaintBackground(painter, rect());
+    art::PaintPlacidoEye(painter, DesignRect(350, 136, 410, 360));
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(9, qRound(12 * scale_)));
+    painter.setFont(font);
+    painter.setPen(QColor(0xA9, 0xC3, 0xD6));
+    painter.drawText(DesignRect(350, 504, 410, 22), Qt::AlignCenter, StatusText());
+}
+
+void TfrmPrincipal::ShowFullScreen() {
+    if (QScreen *screen = this->screen()) setGeometry(screen->geometry());
+    showFullScreen();
+}
+
+void TfrmPrincipal::BtnImage6Click() { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); }
+
+void TfrmPrincipal::BtnImage7Click() { close(); }
+
+void TfrmPrincipal::Image1Click() { ui::Desktop::OpenUrl(QUrl(kMakerAddress)); }
+
+}  // namespace orvia

@@ -1,0 +1,15 @@
+// ORVIA: the workstation program of the corneal topographer.
+#include "Aguarde.h"
+#include "ErrorHandler.h"
+#include "Principal.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv) {
+    orvia::ui::OrviaApplication app(argc, argv);
+    orvia::TfrmPrincipal principal(QCoreApplication::applicationDirPath());
+    if (principal.terminationRequested()) return 1;
+    orvia::TfrmAguarde::Instance();
+    principal.ShowFullScreen();
+    return app.exec();
+}

@@ -1,0 +1,28 @@
+// Opening addresses and help pages with the desktop's programs. Tests install an opener
+// that records the request instead of starting a browser.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvia::ui {
+
+class Desktop {
+public:
+    // Opens the address with the desktop's default program; false when none took it.
+    static bool OpenUrl(const QUrl &url);
+
+    // Opens the help page `baseName`.html of the "ajuda" subdirectory of `programDir` at its
+    // contents; tells the operator when the page is missing.
+    static bool OpenHelp(QWidget *parent, const QString &programDir, const QString &baseName);
+    static QString HelpPath(const QString &programDir, const QString &baseName);
+
+    using Opener = std::function<bool(const QUrl &)>;
+    static void SetOpener(Opener opener);  // empty restores the desktop's
+};
+
+}  // namespace orvia::ui

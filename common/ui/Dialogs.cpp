@@ -1,0 +1,64 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace orvia::ui {
+
+namespace {
+
+Dialogs::Responder &CurrentResponder() {
+    static Dialogs::Responder responder;
+    return responder;
+}
+
+QMessageBox::Icon BoxIcon(DialogIcon icon) {
+    switch (icon) {
+    case DialogIcon::Information: return QMessageBox::Information;
+    case DialogIcon::Warning: return QMessageBox::Warning;
+    case DialogIcon::Error: return QMessageBox::Critical;
+    case DialogIcon::Question: return QMessageBox::Question;
+    case DialogIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+DialogAnswer Dialogs::Show(const DialogRequest &request) {
+    if (CurrentResponder()) return CurrentResponder()(request);
+
+    QMessageBox box(BoxIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, request.parent);
+    box.setObjectName(QStringLiteral("dlgMensagem"));
+    if (request.buttons == DialogButtons::YesNo) {
+        box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        QAbstractButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole ? DialogAnswer::Yes : DialogAnswer::No;
+    }
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+    return DialogAnswer::Ok;
+}
+
+void Dialogs::Information(QWidget *parent, const QString &text) {
+    Show({parent, kInformationCaption, text, DialogIcon::Information, DialogButtons::Ok});
+}
+
+void Dialogs::Error(QWidget *parent, const QString &text) {
+    Show({parent, kInformationCaption, text, DialogIcon::Error, DialogButtons::Ok});
+}
+
+bool Dialogs::Question(QWidget *parent, const QString &text, const QString &caption) {
+    return Show({parent, caption, text, DialogIcon::Question, DialogButtons::YesNo}) == DialogAnswer::Yes;
+}
+
+void Dialogs::Plain(QWidget *parent, const QString &text) {
+    Show({parent, QApplication::applicationName(), text, DialogIcon::None, DialogButtons::Ok});
+}
+
+void Dialogs::SetResponder(Responder responder) { CurrentResponder() = std::move(responder); }
+
+}  // namespace orvia::ui

@@ -1,0 +1,47 @@
+// The one way every window of the system asks or tells the operator something in a message
+// box. Tests install a responder that answers instead of the operator.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvia::ui {
+
+// Caption of the system's messages and questions.
+inline const QString kInformationCaption = QStringLiteral("Informação");
+
+enum class DialogIcon { None, Information, Warning, Error, Question };
+enum class DialogButtons { Ok, YesNo };
+enum class DialogAnswer { Ok, Yes, No };
+
+struct DialogRequest {
+    QWidget *parent = nullptr;
+    QString caption;
+    QString text;
+    DialogIcon icon = DialogIcon::None;
+    DialogButtons buttons = DialogButtons::Ok;
+};
+
+class Dialogs {
+public:
+    // "Informação" with the information icon.
+    static void Information(QWidget *parent, const QString &text);
+    // "Informação" with the error icon.
+    static void Error(QWidget *parent, const QString &text);
+    // A Yes/No question captioned "Informação" (or `caption`); true for Yes.
+    static bool Question(QWidget *parent, const QString &text, const QString &caption = kInformationCaption);
+    // A plain box captioned with the application's title and no icon.
+    static void Plain(QWidget *parent, const QString &text);
+
+    static DialogAnswer Show(const DialogRequest &request);
+
+    // While a responder is set, requests go to it and no box is shown; an empty one restores
+    // the boxes. Meant for tests and scripted runs.
+    using Responder = std::function<DialogAnswer(const DialogRequest &)>;
+    static void SetResponder(Responder responder);
+};
+
+}  // namespace orvia::ui
