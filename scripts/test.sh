@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds and runs every test. Tests run inside a virtual X server, so window and 3D tests
+# behave the same on a desktop, on a headless machine and in CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j "$(nproc)"

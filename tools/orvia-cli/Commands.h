@@ -1,0 +1,19 @@
+// The subcommands of orvia-cli. Each returns the process's exit status: 0 on success, 2 on
+// bad arguments or unreadable input (after one line on stderr).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvia::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitBadInput = 2;
+
+// Prints "orvia-cli: <message>" as one line on stderr and returns kExitBadInput.
+int Fail(const std::string &message);
+
+// read-exam DIR/NAME: the three exam files as one JSON object.
+int ReadExamCommand(const std::vector<std::string> &arguments);
+
+}  // namespace orvia::cli

@@ -1,0 +1,33 @@
+// orvia-cli: batch and test access to the exam files and the libraries of an installation.
+#include "Commands.h"
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvia::cli {
+
+int Fail(const std::string &message) {
+    std::string line = message;
+    for (char &c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "orvia-cli: " << line << std::endl;
+    return kExitBadInput;
+}
+
+}  // namespace orvia::cli
+
+int main(int argc, char **argv) {
+    using Command = std::function<int(const std::vector<std::string> &)>;
+    const std::map<std::string, Command> commands = {
+        {"read-exam", orvia::cli::ReadExamCommand},
+    };
+    if (argc < 2 || !commands.count(argv[1])) {
+        std::string names;
+        for (const auto &[name, command] : commands) names += (names.empty() ? "" : ", ") + name;
+        return orvia::cli::Fail("comando desconhecido; comandos: " + names);
+    }
+    return commands.at(argv[1])(std::vector<std::string>(argv + 2, argv + argc));
+}
