@@ -19,7 +19,6 @@ function(orvia_test target)
   target_link_libraries(${target} PRIVATE GTest::gtest)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ORVIA_PROGRAM_DIR=${ORVIA_PROGRAM_DIR}"
     DISCOVERY_TIMEOUT 30
     DISCOVERY_MODE PRE_TEST)
 endfunction()

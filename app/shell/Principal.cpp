@@ -1,6 +1,6 @@
 #include "Principal.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"

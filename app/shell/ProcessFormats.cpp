@@ -1,6 +1,6 @@
 #include "ProcessFormats.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "Bmp.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
 #include "FileText.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ExamFiles.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
 #include "FileText.h"
 #include "TextList.h"
 

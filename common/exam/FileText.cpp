@@ -1,6 +1,6 @@
 #include "FileText.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -13,12 +13,6 @@ namespace orvia {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -28,15 +22,15 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // The section name of a "[name]" line.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.size() < 2 || line.front() != '[') return std::nullopt;
     const auto close = line.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+    return TrimBlanks(line.substr(1, close - 1));
 }
 
 bool IsComment(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     return line.empty() || line.front() == ';' || line.front() == '#';
 }
 
@@ -45,7 +39,7 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
     if (IsComment(line)) return std::nullopt;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    return std::make_pair(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    return std::make_pair(TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1)));
 }
 
 std::vector<std::string> LoadLines(const std::string &path) {
@@ -152,7 +146,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.lastEntry) + 1,
                      std::string(key) + "=" + std::string(value));
     } else {
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        if (!lines.empty() && !TrimBlanks(lines.back()).empty()) lines.emplace_back();
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(std::string(key) + "=" + std::string(value));
     }

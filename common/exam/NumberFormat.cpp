@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
-#include "ConversionError.h"
+#include "Errors.h"
+#include "TextList.h"
 
 #include <QLocale>
 
@@ -16,12 +17,6 @@
 namespace orvia {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 

@@ -1,5 +1,5 @@
-// Lists of text lines as they are stored in files and exchanged with libraries: each line
-// ended by CR LF, the last one too.
+// Lists of text lines as they are stored in files and exchanged with libraries (each line
+// ended by CR LF, the last one too), and the trimming of blanks around a text.
 #pragma once
 
 #include "orvia_abi.h"
@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace orvia {
+
+// `text` without the blanks (spaces, tabs, line ends) at its start and end.
+std::string_view TrimBlanks(std::string_view text);
 
 // Splits at CR LF (a lone LF or CR also ends a line); a final line without an end counts,
 // an end at the very end of the text does not start another line.

@@ -1,5 +1,5 @@
 #include "AppConfig.h"
-#include "ConversionError.h"
+#include "Errors.h"
 #include "IniFile.h"
 #include "ProcessFormats.h"
 #include "TempDir.h"

@@ -1,4 +1,4 @@
-#include "ConversionError.h"
+#include "Errors.h"
 #include "ErrorHandler.h"
 #include "ProcessFormats.h"
 #include "ScriptedUi.h"

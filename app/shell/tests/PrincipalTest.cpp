@@ -1,4 +1,4 @@
-#include "ConversionError.h"
+#include "Errors.h"
 #include "PictureWidgets.h"
 #include "Principal.h"
 #include "ScriptedUi.h"

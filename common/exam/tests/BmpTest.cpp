@@ -1,5 +1,5 @@
 #include "Bmp.h"
-#include "ConversionError.h"
+#include "Errors.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

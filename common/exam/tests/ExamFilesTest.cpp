@@ -1,4 +1,4 @@
-#include "ConversionError.h"
+#include "Errors.h"
 #include "ExamFiles.h"
 #include "TempDir.h"
 #include "TextList.h"

@@ -1,4 +1,4 @@
-#include "ConversionError.h"
+#include "Errors.h"
 #include "IniFile.h"
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "ConversionError.h"
+#include "Errors.h"
 #include "NumberFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Raised when a text does not convert to the number or date it should hold.
+// The errors the exam files, the configuration and the conversions raise.
 #pragma once
 
 #include <stdexcept>
@@ -6,6 +6,7 @@
 
 namespace orvia {
 
+// A text that does not convert to the number or date it should hold.
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
