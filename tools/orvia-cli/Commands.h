@@ -16,4 +16,8 @@ int Fail(const std::string &message);
 // read-exam DIR/NAME: the three exam files as one JSON object.
 int ReadExamCommand(const std::vector<std::string> &arguments);
 
+// summary --plugin PATH --exam DIR/NAME --factor F [--thumbnail OUT.bmp]: the plug-in's
+// Visualizar on the exam; the keratometry summary as one JSON object, the thumbnail on request.
+int SummaryCommand(const std::vector<std::string> &arguments);
+
 }  // namespace orvia::cli

@@ -1,0 +1,74 @@
+// The quantities every map module derives from one exam.
+#pragma once
+
+#include "ExamTypes.h"
+
+#include <array>
+#include <vector>
+
+namespace orvia::maps {
+
+inline constexpr double kKeratometricConstant = 337.5;  // radius (mm) = 337.5 / power (D)
+inline constexpr double kKeratometricIndex = 1.3375;
+inline constexpr int kPolarRadii = 301;                 // radii 0..300 camera pixels
+inline constexpr int kClearedRadii = 201;               // radii 0..200 are cleared at every call
+
+// One interpolated sample: Power in dioptres (0 = no value) and its radius of curvature (mm).
+struct PolarSample {
+    double power = 0.0;
+    double radius = 0.0;
+};
+
+// 360 meridians (1..360) x 301 radii (0..300 pixels from the exam centre).
+class PolarPowerGrid {
+public:
+    PolarPowerGrid() : samples_(static_cast<std::size_t>(kMeridians) * kPolarRadii) {}
+
+    // `meridian` is 1..360, `radius` 0..300.
+    PolarSample &at(int meridian, int radius) { return samples_[Index(meridian, radius)]; }
+    const PolarSample &at(int meridian, int radius) const { return samples_[Index(meridian, radius)]; }
+    double power(int meridian, int radius) const { return samples_[Index(meridian, radius)].power; }
+
+    // Sets power and radius of radii 0..200 of every meridian to 0.
+    void Clear();
+
+private:
+    static std::size_t Index(int meridian, int radius) {
+        return static_cast<std::size_t>(meridian - 1) * kPolarRadii + static_cast<std::size_t>(radius);
+    }
+    std::vector<PolarSample> samples_;
+};
+
+// Simulated keratometry of one central zone. Axes are integer degrees, 0..180.
+struct KeratometryReading {
+    double steepPower = 0.0;
+    double flatPower = 0.0;
+    double steepRadius = 0.0;
+    double flatRadius = 0.0;
+    double powerDifference = 0.0;
+    double radiusDifference = 0.0;
+    int steepAxis = 0;
+    int flatAxis = 0;
+};
+
+// 50 x 50 powers for the 3D view, indexed [column][row] (x, then y), both 0-based here.
+inline constexpr int kSurfaceSize = 50;
+using SurfaceGrid = std::array<std::array<double, kSurfaceSize>, kSurfaceSize>;
+
+// The exam as a map module keeps it: copies of the arrays, never the caller's.
+struct MapExam {
+    MeridianGrid m;           // ring radius, camera pixels
+    MeridianGrid d;           // ring power, dioptres
+    MeridianCounts counts;    // outermost valid ring per meridian
+    PupilBox pupil;           // all zero when no pupil was found
+    int centreX = 320;        // exam centre rounded to camera pixels (halves to even)
+    int centreY = 240;
+    double mmPerPixel = 0.0;  // f
+
+    // The valid-ring count of meridian 1..360, clamped to 0..16.
+    int count(int meridian) const;
+    double radiusOf(int meridian, int ring) const { return m[static_cast<std::size_t>(meridian - 1)][ring]; }
+    double powerOf(int meridian, int ring) const { return d[static_cast<std::size_t>(meridian - 1)][ring]; }
+};
+
+}  // namespace orvia::maps

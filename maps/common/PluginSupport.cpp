@@ -1,0 +1,90 @@
+#include "PluginSupport.h"
+
+#include "Bmp.h"
+#include "ErrorHandler.h"
+#include "Keratometry.h"
+#include "MemoryStream.h"
+#include "Tangential.h"
+#include "TextList.h"
+
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace orvia::maps {
+
+namespace {
+
+int gArgc = 1;
+char gProgramName[] = "orvia-plugin";
+char *gArgv[] = {gProgramName, nullptr};
+
+}  // namespace
+
+EntryPointApplication::EntryPointApplication() {
+    if (QCoreApplication::instance()) return;
+    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!hasDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    owned_ = std::make_unique<QApplication>(gArgc, gArgv);
+}
+
+EntryPointApplication::~EntryPointApplication() = default;
+
+int32_t RunEntryPoint(void *hostWindow, const std::function<int32_t()> &body) {
+    try {
+        return body();
+    } catch (const std::exception &error) {
+        if (hostWindow && qobject_cast<QApplication *>(QCoreApplication::instance()))
+            ui::ReportError(static_cast<QWidget *>(hostWindow), error);
+        else
+            std::cerr << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "erro desconhecido" << std::endl;
+    }
+    return -1;
+}
+
+int32_t WriteModuleInfo(OrviaStream *info, const std::vector<std::string> &lines) {
+    return RunEntryPoint(nullptr, [&] {
+        WriteLines(info, lines);
+        return 0;
+    });
+}
+
+std::string ProgramDirectory() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outImage, OrviaStream * /*eyeImage*/,
+                  double centreX, double centreY, const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
+                  const OrviaMeridianGrid d, const OrviaPupilBox pupil, OrviaKeratometrySummary *summary,
+                  double correctionFactor) {
+    // The eye image is never drawn on the thumbnail, so it is not read.
+    EntryPointApplication application;
+    return RunEntryPoint(hostWindow, [&] {
+        MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, correctionFactor);
+        if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
+
+        auto results = std::make_unique<MapResults>();
+        ComputeMap(exam, *results, ProgramDirectory());
+        const KeratometryReading zone = SimulatedKeratometry(results->grid, kZoneRadiiMm[0], exam.mmPerPixel);
+        if (summary) {
+            *summary = OrviaKeratometrySummary{zone.steepPower,      zone.flatPower,
+                                               zone.steepRadius,     zone.flatRadius,
+                                               zone.powerDifference, zone.radiusDifference,
+                                               double(zone.steepAxis), double(zone.flatAxis),
+                                               results->maxPower};
+        }
+
+        const QImage thumbnail = DrawThumbnail(exam, *results, kind.thumbnail);
+        Bitmap bitmap(thumbnail.width(), thumbnail.height());
+        for (int y = 0; y < thumbnail.height(); ++y)
+            std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width], thumbnail.constScanLine(y),
+                        static_cast<std::size_t>(bitmap.width) * 4);
+        ReplaceContent(outImage, EncodeBmp(bitmap));
+        if (outImage) outImage->seek(outImage, 0);
+        return 0;
+    });
+}
+
+}  // namespace orvia::maps

@@ -1,0 +1,23 @@
+// The 640 x 480 thumbnail of a map: the normalised colour map on white, centred, with angle
+// labels, the dotted reference circle and the centre cross.
+#pragma once
+
+#include "MapComputation.h"
+
+#include <QImage>
+
+namespace orvia::maps {
+
+struct ThumbnailStyle {
+    int labelRadius;
+    int circleRadius;
+};
+inline constexpr ThumbnailStyle kAxialThumbnail{200, 200};
+inline constexpr ThumbnailStyle kTangentialThumbnail{170, 160};
+
+inline constexpr int kThumbnailWidth = 640;
+inline constexpr int kThumbnailHeight = 480;
+
+QImage DrawThumbnail(const MapExam &exam, const MapResults &results, const ThumbnailStyle &style);
+
+}  // namespace orvia::maps
