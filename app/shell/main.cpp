@@ -1,11 +1,13 @@
 // ORVIA: the workstation program of the corneal topographer.
 #include "Aguarde.h"
 #include "ErrorHandler.h"
+#include "MemoryPolicy.h"
 #include "Principal.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char **argv) {
+    orvia::ui::KeepLargeAllocations();
     orvia::ui::OrviaApplication app(argc, argv);
     orvia::TfrmPrincipal principal(QCoreApplication::applicationDirPath());
     if (principal.terminationRequested()) return 1;

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileText.h"
 
+#include <bit>
 #include <cstring>
 
 namespace orvia {
@@ -31,29 +32,45 @@ uint32_t Get32(const std::vector<uint8_t> &in, std::size_t at) {
 Bitmap::Bitmap(int w, int h, uint32_t fill)
     : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
 
-std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap) {
-    const uint32_t imageSize = static_cast<uint32_t>(bitmap.width) * static_cast<uint32_t>(bitmap.height) * 4;
+std::vector<uint8_t> BmpHeader(int width, int height) {
+    const uint32_t imageSize = static_cast<uint32_t>(width) * 4 * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;
-    out.reserve(kFileHeaderSize + kInfoHeaderSize + imageSize);
+    out.reserve(kFileHeaderSize + kInfoHeaderSize);
     out.push_back('B');
     out.push_back('M');
     Put32(out, kFileHeaderSize + kInfoHeaderSize + imageSize);
     Put32(out, 0);                                  // reserved
     Put32(out, kFileHeaderSize + kInfoHeaderSize);  // offset of the pixels
     Put32(out, kInfoHeaderSize);
-    Put32(out, static_cast<uint32_t>(bitmap.width));
-    Put32(out, static_cast<uint32_t>(bitmap.height));  // positive: bottom-up
-    Put16(out, 1);                                     // planes
-    Put16(out, 32);                                    // bits per pixel
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));  // positive: bottom-up
+    Put16(out, 1);                              // planes
+    Put16(out, 32);                             // bits per pixel
     Put32(out, kBiRgb);
     Put32(out, imageSize);
     Put32(out, 3780);  // 96 dpi, in pixels per metre
     Put32(out, 3780);
     Put32(out, 0);
     Put32(out, 0);
-    for (int y = bitmap.height - 1; y >= 0; --y)
-        for (int x = 0; x < bitmap.width; ++x) Put32(out, bitmap.at(x, y));
     return out;
+}
+
+std::vector<uint8_t> EncodeBmp(const uint8_t *topRow, int width, int height, std::ptrdiff_t stride) {
+    const uint32_t rowBytes = static_cast<uint32_t>(width) * 4;
+    const uint32_t imageSize = rowBytes * static_cast<uint32_t>(height);
+    std::vector<uint8_t> out = BmpHeader(width, height);
+    // A pixel 0xAARRGGBB in memory on a little-endian machine is B, G, R, A: the file's order.
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t header = out.size();
+    out.resize(header + imageSize);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + header + static_cast<std::size_t>(height - 1 - y) * rowBytes, topRow + y * stride, rowBytes);
+    return out;
+}
+
+std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap) {
+    return EncodeBmp(reinterpret_cast<const uint8_t *>(bitmap.pixels.data()), bitmap.width, bitmap.height,
+                     static_cast<std::ptrdiff_t>(bitmap.width) * 4);
 }
 
 std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {

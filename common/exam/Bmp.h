@@ -23,6 +23,11 @@ struct Bitmap {
 
 // 14-byte file header, 40-byte info header, 32 bits per pixel, bottom-up rows.
 std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap);
+// The 54 bytes before the pixels of a 32-bit bottom-up bitmap of that size.
+std::vector<uint8_t> BmpHeader(int width, int height);
+// The same from rows of 0xAARRGGBB pixels in memory, top row first, `stride` bytes apart
+// (a QImage's bits), without copying them into a Bitmap first.
+std::vector<uint8_t> EncodeBmp(const uint8_t *topRow, int width, int height, std::ptrdiff_t stride);
 
 // Reads uncompressed 32-, 24- and 8-bit (palette) bitmaps, bottom-up or top-down.
 // Nothing when the bytes are not such a bitmap.

@@ -90,6 +90,11 @@ const AbsoluteScaleLevels &AbsoluteScale() {
 }
 
 int NormalisedIndex(const ColourScale &scale, double power) {
+    if (scale.step > 0) {
+        // Rising levels: the index is one more than the number of Level[1..14] at or below p.
+        const auto first = scale.level.begin() + 1;
+        return 1 + static_cast<int>(std::upper_bound(first, scale.level.end(), power) - first);
+    }
     if (power < scale.level[1]) return 1;
     for (int k = 2; k <= 14; ++k)
         if (scale.level[static_cast<std::size_t>(k - 1)] <= power && power < scale.level[static_cast<std::size_t>(k)]) return k;

@@ -65,9 +65,8 @@ inline IndexedColour ColourOfAbsolute(double power) {
     return {AbsoluteColour(index), index};
 }
 // Dark blue (entry 1) up to and including the threshold, red (entry 15) above it.
-inline Rgb ColourOfThreshold(double power, double threshold) {
-    return NormalisedColour(power <= threshold ? 1 : 15);
-}
+inline int ThresholdIndex(double power, double threshold) { return power <= threshold ? 1 : 15; }
+inline Rgb ColourOfThreshold(double power, double threshold) { return NormalisedColour(ThresholdIndex(power, threshold)); }
 
 // Writes "niveis.nvl" into `directory`: Level[0..14], one per line as "00.00" with the
 // system's decimal separator, CR LF after each. Throws FileError when it cannot be written.

@@ -1,8 +1,10 @@
 #include "Geometry.h"
 
 #include "Rounding.h"
+#include "VectorState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -15,15 +17,6 @@ int QuadrantAngle(double adx, double ady) {
     return static_cast<int>(RoundHalfEven(std::atan(ady / adx) * 180.0 / M_PI));
 }
 
-int FromQuadrant(int a, double dx, double dy) {
-    int angle;
-    if (dx > 0 && dy > 0) angle = a;
-    else if (dx < 0 && dy > 0) angle = 180 - a;
-    else if (dx < 0 && dy < 0) angle = 180 + a;
-    else angle = 360 - a;  // dx > 0, dy < 0
-    return angle == 0 ? 360 : angle;
-}
-
 }  // namespace
 
 int MeridianAngle(double dx, double dy) {
@@ -33,38 +26,51 @@ int MeridianAngle(double dx, double dy) {
         return 360;
     }
     if (dy == 0) return dx < 0 ? 180 : 360;
-    return FromQuadrant(QuadrantAngle(std::fabs(dx), std::fabs(dy)), dx, dy);
+    const int a = QuadrantAngle(std::fabs(dx), std::fabs(dy));
+    int m;
+    if (dx > 0) m = dy > 0 ? a : 360 - a;
+    else m = dy > 0 ? 180 - a : 180 + a;
+    return m == 0 ? 360 : m;
 }
 
 PixelPolarMap::PixelPolarMap(int width, int height, double scale, int cx, int cy)
-    : width_(width), height_(height), scale_(scale), cx_(cx), cy_(cy),
-      meridian_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      radius_(meridian_.size()) {
-    // Angle and radius depend on |dx| and |dy| only: work them out once for the largest
-    // quadrant and read the four quadrants from that table.
-    const int spanX = std::max(cx, width - 1 - cx) + 1;
-    const int spanY = std::max(cy, height - 1 - cy) + 1;
-    if (spanX <= 0 || spanY <= 0) return;
-    std::vector<uint16_t> angle(static_cast<std::size_t>(spanX) * static_cast<std::size_t>(spanY));
-    std::vector<uint16_t> radius(angle.size());
-    for (int ady = 0; ady < spanY; ++ady) {
-        for (int adx = 0; adx < spanX; ++adx) {
-            const std::size_t at = static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX) + adx;
-            angle[at] = adx > 0 && ady > 0 ? static_cast<uint16_t>(QuadrantAngle(adx, ady)) : 0;
-            const double r = RoundHalfEven(std::sqrt(double(adx) * adx + double(ady) * ady) / scale);
-            radius[at] = static_cast<uint16_t>(std::min<double>(r, std::numeric_limits<uint16_t>::max()));
+    : width_(width), height_(height), scale_(scale), cx_(cx), cy_(cy) {
+    ClearUpperVectorState();
+    if (width <= 0 || height <= 0) return;
+    // The largest |dx| and |dy| of the view, whichever side of the centre it lies.
+    spanX_ = std::max({cx, width - 1 - cx, cx - (width - 1), -cx}) + 1;
+    spanY_ = std::max({cy, height - 1 - cy, cy - (height - 1), -cy}) + 1;
+
+    // The rounded angle is a when tan((a - 0.5) deg) <= |dy| / |dx| < tan((a + 0.5) deg).
+    static const std::array<double, 92> boundary = [] {
+        std::array<double, 92> t{};
+        for (int a = 1; a <= 90; ++a) t[static_cast<std::size_t>(a)] = std::tan((a - 0.5) * M_PI / 180.0);
+        t[91] = std::numeric_limits<double>::infinity();
+        return t;
+    }();
+
+    angle_.assign(static_cast<std::size_t>(spanX_) * static_cast<std::size_t>(spanY_), 0);
+    radius_.resize(angle_.size());
+    for (int ady = 0; ady < spanY_; ++ady) {
+        uint16_t *angles = &angle_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)];
+        uint16_t *radii = &radius_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)];
+        // Along a row the ratio falls as |dx| grows, so the angle steps down through the
+        // boundaries. A ratio within a hair of a boundary is settled by the arctangent itself,
+        // so every pixel gets exactly the angle MeridianAngle gives.
+        int a = 90;
+        const double dy = ady;
+        for (int adx = 1; ady > 0 && adx < spanX_; ++adx) {
+            const double dx = adx;
+            while (a > 0 && dy < dx * boundary[static_cast<std::size_t>(a)]) --a;
+            const double lower = a > 0 ? dx * boundary[static_cast<std::size_t>(a)] : 0.0;
+            const double upper = dx * boundary[static_cast<std::size_t>(a) + 1];
+            const bool close = std::fabs(dy - lower) <= 1e-9 * dy || std::fabs(upper - dy) <= 1e-9 * dy;
+            angles[adx] = static_cast<uint16_t>(close ? QuadrantAngle(adx, ady) : a);
         }
-    }
-    for (int y = 0; y < height; ++y) {
-        const int dy = y - cy;
-        const int ady = std::abs(dy);
-        for (int x = 0; x < width; ++x) {
-            const int dx = x - cx;
-            const std::size_t from = static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX) + std::abs(dx);
-            const std::size_t to = Index(x, y);
-            radius_[to] = radius[from];
-            if (dx == 0 || dy == 0) meridian_[to] = static_cast<uint16_t>(MeridianAngle(dx, dy));
-            else meridian_[to] = static_cast<uint16_t>(FromQuadrant(angle[from], dx, dy));
+        const double ady2 = double(ady) * ady;
+        for (int adx = 0; adx < spanX_; ++adx) {
+            const double r = RoundHalfEven(std::sqrt(double(adx) * adx + ady2) / scale);
+            radii[adx] = static_cast<uint16_t>(std::min<double>(r, std::numeric_limits<uint16_t>::max()));
         }
     }
 }

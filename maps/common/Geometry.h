@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace orvia::maps {
@@ -12,8 +13,10 @@ namespace orvia::maps {
 int MeridianAngle(double dx, double dy);
 
 // For every pixel of a width x height view with its centre at (cx, cy) and `scale` view
-// pixels per camera pixel: the meridian and round(distance / scale). The mapping depends
-// on the geometry only, so one map serves every raster of that geometry.
+// pixels per camera pixel: the meridian and round(distance / scale). Both depend on the
+// distances |dx| and |dy| from the centre only, so the map keeps one quadrant's angles and
+// radii and answers for the four quadrants from it. It depends on the geometry alone, so
+// one map serves every raster of that geometry.
 class PixelPolarMap {
 public:
     PixelPolarMap(int width, int height, double scale, int cx, int cy);
@@ -27,18 +30,31 @@ public:
         return width == width_ && height == height_ && scale == scale_ && cx == cx_ && cy == cy_;
     }
 
-    int meridian(int x, int y) const { return meridian_[Index(x, y)]; }
-    int radius(int x, int y) const { return radius_[Index(x, y)]; }  // may exceed 300
-    const uint16_t *meridians() const { return meridian_.data(); }
-    const uint16_t *radii() const { return radius_.data(); }
+    int meridian(int x, int y) const { return MeridianOf(angleRow(std::abs(y - cy_))[std::abs(x - cx_)], x - cx_, y - cy_); }
+    int radius(int x, int y) const { return radiusRow(std::abs(y - cy_))[std::abs(x - cx_)]; }  // may exceed 300
+
+    // The quadrant tables: for |dy| = ady, the rounded first-quadrant angle (0..90) and the
+    // radius of every |dx| from 0 to spanX() - 1.
+    int spanX() const { return spanX_; }
+    const uint16_t *angleRow(int ady) const { return &angle_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)]; }
+    const uint16_t *radiusRow(int ady) const { return &radius_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)]; }
+
+    // The meridian of a point from its rounded first-quadrant angle and its offsets.
+    static int MeridianOf(int quadrantAngle, int dx, int dy) {
+        if (dx == 0) return dy > 0 ? 90 : dy < 0 ? 270 : 360;
+        if (dy == 0) return dx < 0 ? 180 : 360;
+        int m;
+        if (dx > 0) m = dy > 0 ? quadrantAngle : 360 - quadrantAngle;
+        else m = dy > 0 ? 180 - quadrantAngle : 180 + quadrantAngle;
+        return m == 0 ? 360 : m;
+    }
 
 private:
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x; }
-
     int width_, height_;
     double scale_;
     int cx_, cy_;
-    std::vector<uint16_t> meridian_;
+    int spanX_ = 0, spanY_ = 0;
+    std::vector<uint16_t> angle_;
     std::vector<uint16_t> radius_;
 };
 

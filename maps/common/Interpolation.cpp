@@ -1,6 +1,7 @@
 #include "Interpolation.h"
 
 #include "Rounding.h"
+#include "VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@ constexpr double kNaturalEnd = 0.99e30;
 CubicSpline::CubicSpline(std::vector<double> x, std::vector<double> y, double yp1, double ypn)
     : x_(std::move(x)), y_(std::move(y)), y2_(x_.size(), 0.0) {
     const std::size_t n = x_.size();
+    for (std::size_t i = 1; i < n; ++i) increasing_ = increasing_ && x_[i] > x_[i - 1];
     if (n < 2) return;
     std::vector<double> u(n, 0.0);
     // Tridiagonal decomposition, first row from the start condition.
@@ -47,6 +49,20 @@ double CubicSpline::operator()(double t) const {
         const std::size_t k = (khi + klo) / 2;
         if (x_[k] > t) khi = k; else klo = k;
     }
+    return Cubic(klo, khi, t);
+}
+
+double CubicSpline::AtRising(double t, std::size_t &interval) const {
+    if (!increasing_ || x_.size() < 2) return (*this)(t);
+    // Bisection ends on the interval with x[lo] <= t < x[lo + 1], clamped to the first and
+    // last intervals; with strictly increasing abscissae walking forward finds the same one.
+    std::size_t klo = std::min(interval, x_.size() - 2);
+    while (klo + 2 < x_.size() && x_[klo + 1] <= t) ++klo;
+    interval = klo;
+    return Cubic(klo, klo + 1, t);
+}
+
+double CubicSpline::Cubic(std::size_t klo, std::size_t khi, double t) const {
     const double h = x_[khi] - x_[klo];
     if (h == 0.0) throw InterpolationError();
     const double a = (x_[khi] - t) / h;
@@ -56,6 +72,7 @@ double CubicSpline::operator()(double t) const {
 
 void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const MeridianCounts &counts, double step,
                           PolarPowerGrid &grid) {
+    ClearUpperVectorState();
     for (int k = 0; k < kMeridians; ++k) {
         const int c = std::clamp<int>(counts[static_cast<std::size_t>(k)], 0, kRings - 1);
         if (c < 2) continue;
@@ -66,14 +83,13 @@ void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const Me
         // Ring c bounds the samples but takes no part in the spline.
         const CubicSpline spline(std::vector<double>(x, x + c), std::vector<double>(y, y + c), yp1, ypn);
         const int meridian = k + 1;
+        std::size_t interval = 0;
         for (double t = x[0]; t < x[c]; t += step) {
             const long r = RoundHalfEven(t);
             if (r < 0 || r >= kPolarRadii) continue;
-            PolarSample &sample = grid.at(meridian, static_cast<int>(r));
-            const double power = RoundTwoDecimals(spline(t));
+            const double power = RoundTwoDecimals(spline.AtRising(t, interval));
             // A spline through coinciding rings has no finite values: no sample there.
-            sample.power = std::isfinite(power) ? power : 0.0;
-            sample.radius = sample.power != 0 ? kKeratometricConstant / sample.power : 0.0;
+            grid.SetPower(meridian, static_cast<int>(r), std::isfinite(power) ? power : 0.0);
         }
     }
 }

@@ -25,14 +25,21 @@ public:
     // Throws InterpolationError when that interval has no width.
     double operator()(double t) const;
 
+    // The same for a rising sequence of t: `interval` carries the last interval found from
+    // one call to the next (start it at 0), so the search walks forward instead of bisecting.
+    double AtRising(double t, std::size_t &interval) const;
+
 private:
+    double Cubic(std::size_t klo, std::size_t khi, double t) const;
+
     std::vector<double> x_, y_, y2_;
+    bool increasing_ = true;  // strictly increasing abscissae: walking finds the bisection's interval
 };
 
 // Fills the power grid from the d grid (powers) and m grid (radii) of every meridian with a
 // count of at least 2, one sample per `step` pixels from ring 0 up to (not including) the
 // radius of ring count. Meridians with a count below 2 get no samples. Powers are rounded to
-// two decimals, radii of curvature are 337.5 / power. Existing samples elsewhere are kept.
+// two decimals (radii of curvature follow from them). Existing samples elsewhere are kept.
 void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const MeridianCounts &counts, double step,
                           PolarPowerGrid &grid);
 

@@ -1,6 +1,7 @@
 #include "Keratometry.h"
 
 #include "Rounding.h"
+#include "VectorState.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@ double RadiusOf(double power) { return power != 0 ? kKeratometricConstant / powe
 }  // namespace
 
 KeratometryReading SimulatedKeratometry(const PolarPowerGrid &grid, double zoneRadiusMm, double f) {
+    ClearUpperVectorState();
     const long outer = std::clamp<long>(RoundHalfEven(zoneRadiusMm / f), 0, kPolarRadii - 1);
 
     // Mean power of each meridian over the zone, from its samples that have a value.

@@ -21,7 +21,8 @@ struct MapResults {
 inline constexpr double kZoneRadiiMm[3] = {1.5, 2.5, 3.5};
 
 // Normalised (or personalised) scale, polar interpolation, surface grid, level file
-// "niveis.nvl" in `levelFileDirectory`, maximum and central power. Throws
+// "niveis.nvl" in `levelFileDirectory`, maximum and central power, into `results`, whose
+// power grid is new or cleared (every entry point starts from a clean grid). Throws
 // InterpolationError or FileError.
 void ComputeMap(const MapExam &exam, MapResults &results, const std::string &levelFileDirectory,
                 const PersonalisedValues *personal = nullptr);

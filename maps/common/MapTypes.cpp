@@ -6,7 +6,7 @@ namespace orvia::maps {
 
 void PolarPowerGrid::Clear() {
     for (int meridian = 1; meridian <= kMeridians; ++meridian)
-        std::fill_n(&samples_[Index(meridian, 0)], kClearedRadii, PolarSample{});
+        std::fill_n(&power_[Index(meridian, 0)], kClearedRadii, 0.0);
 }
 
 int MapExam::count(int meridian) const {

@@ -19,24 +19,34 @@ struct PolarSample {
     double radius = 0.0;
 };
 
-// 360 meridians (1..360) x 301 radii (0..300 pixels from the exam centre).
+// 360 meridians (1..360) x 301 radii (0..300 pixels from the exam centre) of samples. Only
+// the powers are stored: a sample's radius of curvature is always the grid's radius constant
+// (337.5 for curvature maps) over its power, so it is worked out when asked for.
 class PolarPowerGrid {
 public:
-    PolarPowerGrid() : samples_(static_cast<std::size_t>(kMeridians) * kPolarRadii) {}
+    explicit PolarPowerGrid(double radiusConstant = kKeratometricConstant)
+        : radiusConstant_(radiusConstant), power_(static_cast<std::size_t>(kMeridians) * kPolarRadii, 0.0) {}
 
     // `meridian` is 1..360, `radius` 0..300.
-    PolarSample &at(int meridian, int radius) { return samples_[Index(meridian, radius)]; }
-    const PolarSample &at(int meridian, int radius) const { return samples_[Index(meridian, radius)]; }
-    double power(int meridian, int radius) const { return samples_[Index(meridian, radius)].power; }
+    double power(int meridian, int radius) const { return power_[Index(meridian, radius)]; }
+    // radius constant / power; 0 where the sample has no value.
+    double radius(int meridian, int radius) const {
+        const double p = power(meridian, radius);
+        return p != 0 ? radiusConstant_ / p : 0.0;
+    }
+    PolarSample at(int meridian, int radius) const { return {power(meridian, radius), this->radius(meridian, radius)}; }
+    void SetPower(int meridian, int radius, double power) { power_[Index(meridian, radius)] = power; }
+    double radiusConstant() const { return radiusConstant_; }
 
-    // Sets power and radius of radii 0..200 of every meridian to 0.
+    // Sets the samples of radii 0..200 of every meridian to no value.
     void Clear();
 
 private:
     static std::size_t Index(int meridian, int radius) {
         return static_cast<std::size_t>(meridian - 1) * kPolarRadii + static_cast<std::size_t>(radius);
     }
-    std::vector<PolarSample> samples_;
+    double radiusConstant_;
+    std::vector<double> power_;
 };
 
 // Simulated keratometry of one central zone. Axes are integer degrees, 0..180.

@@ -53,6 +53,24 @@ int32_t WriteModuleInfo(OrviaStream *info, const std::vector<std::string> &lines
     });
 }
 
+void WriteBitmap(OrviaStream *stream, const QImage &image) {
+    if (!stream) return;
+    const QImage pixels = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGB32);
+    const std::vector<uint8_t> header = BmpHeader(pixels.width(), pixels.height());
+    const int64_t rowBytes = int64_t{pixels.width()} * 4;
+    const int64_t total = static_cast<int64_t>(header.size()) + rowBytes * pixels.height();
+    // Writing the last byte first lets the stream take its whole size at once.
+    const uint8_t zero = 0;
+    stream->seek(stream, total - 1);
+    stream->write(stream, &zero, 1);
+    stream->seek(stream, 0);
+    stream->write(stream, header.data(), static_cast<int64_t>(header.size()));
+    for (int y = pixels.height() - 1; y >= 0; --y) stream->write(stream, pixels.constScanLine(y), rowBytes);
+    stream->seek(stream, 0);
+}
+
 std::string ProgramDirectory() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outImage, OrviaStream * /*eyeImage*/,
@@ -76,13 +94,7 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
                                                results->maxPower};
         }
 
-        const QImage thumbnail = DrawThumbnail(exam, *results, kind.thumbnail);
-        Bitmap bitmap(thumbnail.width(), thumbnail.height());
-        for (int y = 0; y < thumbnail.height(); ++y)
-            std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width], thumbnail.constScanLine(y),
-                        static_cast<std::size_t>(bitmap.width) * 4);
-        ReplaceContent(outImage, EncodeBmp(bitmap));
-        if (outImage) outImage->seek(outImage, 0);
+        WriteBitmap(outImage, DrawThumbnail(exam, *results, kind.thumbnail));
         return 0;
     });
 }

@@ -50,6 +50,10 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
                   const OrviaMeridianGrid d, const OrviaPupilBox pupil, OrviaKeratometrySummary *summary,
                   double correctionFactor);
 
+// Writes the image into the stream from position 0 as a 32-bit bottom-up bitmap, and leaves
+// the stream at position 0.
+void WriteBitmap(OrviaStream *stream, const QImage &image);
+
 // The directory of the running program, where the level file goes.
 std::string ProgramDirectory();
 

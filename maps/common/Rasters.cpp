@@ -1,6 +1,9 @@
 #include "Rasters.h"
 
+#include "VectorState.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <vector>
@@ -23,20 +26,25 @@ const PixelPolarMap &PolarMapFor(int width, int height, double scale, int cx, in
 
 void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExam &exam, const PolarPowerGrid &grid,
                      const RasterColouring &colouring, QRgb background) {
-    // The colour of every polar sample, decided once: the background where the sample lies
-    // at or beyond its meridian's outer ring or has no power.
-    std::vector<QRgb> colourOf(static_cast<std::size_t>(kMeridians) * kPolarRadii, background);
+    ClearUpperVectorState();
+    // The colour of every polar sample, decided once as an entry of a small palette (0: the
+    // background, where the sample lies at or beyond its meridian's outer ring or has no power).
+    std::array<QRgb, 26> palette{};
+    palette[0] = background;
+    for (int entry = 1; entry <= 25; ++entry)
+        palette[static_cast<std::size_t>(entry)] = colouring.kind == Colouring::Absolute ? AbsoluteColour(entry) : NormalisedColour(std::min(entry, 15));
+    std::vector<uint8_t> entryOf(static_cast<std::size_t>(kMeridians) * kPolarRadii, 0);
     for (int k = 1; k <= kMeridians; ++k) {
         const long limit = static_cast<long>(std::trunc(exam.radiusOf(k, exam.count(k))));
         const int end = static_cast<int>(std::clamp<long>(limit, 0, kPolarRadii));
-        QRgb *row = &colourOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
+        uint8_t *row = &entryOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
         for (int r = 0; r < end; ++r) {
             const double power = grid.power(k, r);
             if (!(power > 0)) continue;
             switch (colouring.kind) {
-            case Colouring::Normalised: row[r] = ColourOfNormalised(*colouring.scale, power).colour; break;
-            case Colouring::Absolute: row[r] = ColourOfAbsolute(power).colour; break;
-            case Colouring::Threshold: row[r] = ColourOfThreshold(power, colouring.threshold); break;
+            case Colouring::Normalised: row[r] = static_cast<uint8_t>(NormalisedIndex(*colouring.scale, power)); break;
+            case Colouring::Absolute: row[r] = static_cast<uint8_t>(AbsoluteIndex(power)); break;
+            case Colouring::Threshold: row[r] = static_cast<uint8_t>(ThresholdIndex(power, colouring.threshold)); break;
             }
         }
     }
@@ -44,14 +52,25 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
     const int width = std::min(target.width(), geometry.width());
     const int height = std::min(target.height(), geometry.height());
     target.fill(background);
-    const uint16_t *meridians = geometry.meridians();
-    const uint16_t *radii = geometry.radii();
+    const int cx = geometry.cx();
+    const int cy = geometry.cy();
+    // The colour of a pixel at (adx, ady) from the centre on meridian m.
+    const auto colourAt = [&](int m, int r) { return palette[entryOf[static_cast<std::size_t>(m - 1) * kPolarRadii + r]]; };
     for (int y = 0; y < height; ++y) {
+        const int dy = y - cy;
+        const uint16_t *angles = geometry.angleRow(std::abs(dy));
+        const uint16_t *radii = geometry.radiusRow(std::abs(dy));
         auto *line = reinterpret_cast<QRgb *>(target.scanLine(y));
-        const std::size_t base = static_cast<std::size_t>(y) * static_cast<std::size_t>(geometry.width());
-        for (int x = 0; x < width; ++x) {
-            const int r = radii[base + x];
-            if (r < kPolarRadii) line[x] = colourOf[static_cast<std::size_t>(meridians[base + x] - 1) * kPolarRadii + r];
+        // Left of the centre column, then the column itself, then right of it: each side has
+        // one quadrant rule for the whole row.
+        for (int x = 0; x < std::min(cx, width); ++x) {
+            const int r = radii[cx - x];
+            if (r < kPolarRadii) line[x] = colourAt(PixelPolarMap::MeridianOf(angles[cx - x], -1, dy), r);
+        }
+        if (cx >= 0 && cx < width && radii[0] < kPolarRadii) line[cx] = colourAt(PixelPolarMap::MeridianOf(0, 0, dy), radii[0]);
+        for (int x = std::max(cx + 1, 0); x < width; ++x) {
+            const int r = radii[x - cx];
+            if (r < kPolarRadii) line[x] = colourAt(PixelPolarMap::MeridianOf(angles[x - cx], 1, dy), r);
         }
     }
 }

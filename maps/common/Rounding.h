@@ -1,21 +1,30 @@
 // The two roundings of the map computations.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvia::maps {
 
-// Nearest integer, halves to the even one (319.5 -> 320, 320.5 -> 320).
-inline long RoundHalfEven(double value) { return std::lrint(value); }
+// Nearest integer, halves to the even one (319.5 -> 320, 320.5 -> 320). Adding and taking
+// away 1.5 x 2^52 leaves the value rounded to an integer by the floating-point unit itself
+// (round to nearest, ties to even), without a library call in the pixel loops.
+inline long RoundHalfEven(double value) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+    if (!(std::fabs(value) < 2251799813685248.0)) return std::lrint(value);  // beyond 2^51, or NaN
+    return static_cast<long>((value + kShift) - kShift);
+}
 
 // Two decimals, halves away from zero (43.125 -> 43.13). A value within a hair of a half
 // (the binary form of 1.005 is 1.00499999...) counts as the half it stands for.
 inline double RoundTwoDecimals(double value) {
     const double scaled = value * 100.0;
-    const double whole = std::trunc(scaled);
+    if (!(std::fabs(scaled) < 2251799813685248.0)) return value;  // NaN, infinite or beyond 2^51
+    const double whole = static_cast<double>(static_cast<long long>(scaled));  // towards zero
     const double fraction = std::fabs(scaled - whole);
-    double rounded = std::round(scaled);
+    double rounded;
     if (std::fabs(fraction - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) rounded = whole + (scaled < 0 ? -1.0 : 1.0);
+    else rounded = static_cast<double>(RoundHalfEven(scaled));  // not a half: the nearest integer
     return rounded / 100.0;
 }
 

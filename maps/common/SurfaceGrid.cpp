@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 #include "Rounding.h"
+#include "VectorState.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 namespace orvia::maps {
 
 void BuildSurfaceGrid(const MapExam &exam, const PolarPowerGrid &grid, int columns, int rows, SurfaceGrid &surface) {
+    ClearUpperVectorState();
     double largest = 0.0;
     double floor = 1000.0;
     std::array<long, kMeridians + 1> limit{};

@@ -22,7 +22,11 @@ TEST(CubicSpline, ReproducesACubicGivenItsEndSlopes) {
     std::vector<double> y;
     for (double v : x) y.push_back(f(v));
     const CubicSpline spline(x, y, slope(x.front()), slope(x.back()));
-    for (double t = 0.0; t <= 6.0; t += 0.13) EXPECT_NEAR(spline(t), f(t), 1e-9) << t;  // past the end too
+    std::size_t interval = 0;
+    for (double t = -0.5; t <= 6.0; t += 0.13) {
+        EXPECT_NEAR(spline(t), f(t), 1e-9) << t;  // past both ends too
+        EXPECT_EQ(spline.AtRising(t, interval), spline(t)) << t;  // walking finds the bisection's interval
+    }
 }
 
 TEST(CubicSpline, NaturalEndsAndEqualAbscissae) {
@@ -49,7 +53,7 @@ TEST(InterpolateMeridians, SamplesEveryPixelUpToTheOuterRingExclusive) {
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid);
     for (int r = 0; r < 40; ++r) {
         EXPECT_DOUBLE_EQ(grid.power(1, r), RoundTwoDecimals(40.0 + r / 10.0)) << r;
-        EXPECT_DOUBLE_EQ(grid.at(1, r).radius, 337.5 / grid.power(1, r));
+        EXPECT_DOUBLE_EQ(grid.radius(1, r), 337.5 / grid.power(1, r));
     }
     // Rings 0..3 build the spline; it is extended to ring 4 (radius 40), which is excluded.
     EXPECT_DOUBLE_EQ(grid.power(1, 35), 43.5);
@@ -66,7 +70,7 @@ TEST(InterpolateMeridians, RoundsPowersHalfAwayFromZero) {
     PolarPowerGrid grid;
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid);
     EXPECT_DOUBLE_EQ(grid.power(7, 1), 43.13);
-    EXPECT_DOUBLE_EQ(grid.at(7, 1).radius, 337.5 / 43.13);
+    EXPECT_DOUBLE_EQ(grid.radius(7, 1), 337.5 / 43.13);
     EXPECT_DOUBLE_EQ(grid.power(7, 3), 43.38);  // 43.375
     EXPECT_DOUBLE_EQ(grid.power(7, 15), 44.88);  // 44.875, past ring 1 on the extended cubic
     EXPECT_DOUBLE_EQ(RoundTwoDecimals(1.005), 1.01);
@@ -92,7 +96,7 @@ TEST(InterpolateMeridians, CoincidingRingsStopTheComputation) {
 PolarPowerGrid GridOfMeridianPowers(const std::function<double(int)> &power, int radii = 120) {
     PolarPowerGrid grid;
     for (int k = 1; k <= kMeridians; ++k)
-        for (int r = 0; r < radii; ++r) grid.at(k, r) = {power(k), 337.5 / power(k)};
+        for (int r = 0; r < radii; ++r) grid.SetPower(k, r, power(k));
     return grid;
 }
 
@@ -133,18 +137,18 @@ TEST(SimulatedKeratometry, ATieGoesToTheLaterPair) {
 TEST(SimulatedKeratometry, AveragesRadiiZeroToTheZoneEdgeInclusive) {
     // f = 0.025: the 3 mm zone is radii 0..60; radius 61 must not count.
     PolarPowerGrid grid = GridOfMeridianPowers([](int) { return 40.0; }, 61);
-    for (int k = 1; k <= kMeridians; ++k) grid.at(k, 61) = {90.0, 3.75};
+    for (int k = 1; k <= kMeridians; ++k) grid.SetPower(k, 61, 90.0);
     EXPECT_DOUBLE_EQ(SimulatedKeratometry(grid, 1.5, 0.025).steepPower, 40.0);
-    for (int k = 1; k <= kMeridians; ++k) grid.at(k, 60) = {101.0, 337.5 / 101.0};
+    for (int k = 1; k <= kMeridians; ++k) grid.SetPower(k, 60, 101.0);
     EXPECT_DOUBLE_EQ(SimulatedKeratometry(grid, 1.5, 0.025).steepPower, 40.0 + 61.0 / 61.0);
 }
 
 TEST(SimulatedKeratometry, MeridiansWithoutSamplesAreLeftOut) {
     PolarPowerGrid grid = GridOfMeridianPowers([](int k) { return k == 60 ? 46.0 : 42.0; });
     for (int r = 0; r < 120; ++r) {
-        grid.at(240, r) = {};  // the other half of pair 60 has nothing: the pair is meridian 60 alone
-        grid.at(75, r) = {};   // pair 75 has nothing at all: skipped
-        grid.at(255, r) = {};
+        grid.SetPower(240, r, 0.0);  // the other half of pair 60 has nothing: the pair is meridian 60 alone
+        grid.SetPower(75, r, 0.0);   // pair 75 has nothing at all: skipped
+        grid.SetPower(255, r, 0.0);
     }
     const KeratometryReading reading = SimulatedKeratometry(grid, 1.5, 0.025);
     EXPECT_DOUBLE_EQ(reading.steepPower, 46.0);

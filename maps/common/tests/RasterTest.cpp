@@ -72,7 +72,7 @@ TEST_F(RasterTest, ScaleAndColouringsFollowTheView) {
 }
 
 TEST_F(RasterTest, NoValueMeansBackground) {
-    for (int r = 0; r <= 200; ++r) grid.at(90, r) = {};
+    for (int r = 0; r <= 200; ++r) grid.SetPower(90, r, 0.0);
     const QImage raster = PowerRaster(640, 480, 1.0, 320, 240, exam, grid, {Colouring::Normalised, &scale, 0}, 0xFFFFFFFFu);
     EXPECT_EQ(raster.pixel(320, 240 + 40), 0xFFFFFFFFu);  // straight down: meridian 90
     EXPECT_NE(raster.pixel(321, 240 + 40), 0xFFFFFFFFu);

@@ -223,8 +223,8 @@ TEST(ViewsKeratometry, StrokesRunFromTenOutsideToFourteenInsideEachZone) {
 
 TEST(ViewsKeratometry, ValuesAtTheOuterEndsOnlyWhereThereIsAPower) {
     PolarPowerGrid grid;
-    grid.at(360, 60).power = 43.25;  // meridian of the right stroke, 3 mm zone: rv = 60
-    grid.at(270, 100).power = 7.5;   // up stroke, 5 mm zone: rv = 100 ("07.50")
+    grid.SetPower(360, 60, 43.25);  // meridian of the right stroke, 3 mm zone: rv = 60
+    grid.SetPower(270, 100, 7.5);   // up stroke, 5 mm zone: rv = 100 ("07.50")
     const QRgb valueColour = 0xFF0000FFu;
     struct Case {
         bool show;
@@ -416,12 +416,12 @@ TEST(ViewsNumeric, WholeDioptresEveryTwentyPixelsSkippingTheSecondStep) {
     // 44 colour 9, 45 colour 10, 46 colour 11, 41.2 colour 6.
     MapExam exam = testing::RingExam(3, 20.0, [](int, int) { return 43.0; });
     PolarPowerGrid grid;
-    grid.at(360, 0).power = 43;
-    grid.at(360, 20).power = 44;  // never drawn: j = 20 is skipped
-    grid.at(360, 40).power = 45;
-    grid.at(360, 80).power = 46;  // beyond 60 at scale 1, within 120 at scale 2
-    grid.at(180, 40).power = 41.2;
-    grid.at(340, 40).power = 0;   // no value, nothing written
+    grid.SetPower(360, 0, 43);
+    grid.SetPower(360, 20, 44);  // never drawn: j = 20 is skipped
+    grid.SetPower(360, 40, 45);
+    grid.SetPower(360, 80, 46);  // beyond 60 at scale 1, within 120 at scale 2
+    grid.SetPower(180, 40, 41.2);
+    grid.SetPower(340, 40, 0);   // no value, nothing written
     const int cx = 150, cy = 100;
 
     struct Case {

@@ -1,0 +1,149 @@
+// Speed of the thumbnail entry point and of its parts on a full exam (17 valid rings on
+// every meridian). Run: build/maps/bench/orvia_map_benchmark (inside Xvfb or offscreen).
+#include "Interpolation.h"
+#include "Keratometry.h"
+#include "MapComputation.h"
+#include "MemoryPolicy.h"
+#include "MemoryStream.h"
+#include "Rasters.h"
+#include "SurfaceGrid.h"
+#include "Thumbnail.h"
+#include "orvia_abi.h"
+
+#include <QApplication>
+#include <QLibrary>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace orvia::maps {
+namespace {
+
+// A toric cornea seen by the instrument: rings about 11 px apart, power rising outwards.
+MapExam FullExam() {
+    MapExam exam;
+    exam.mmPerPixel = 0.024;
+    exam.centreX = 320;
+    exam.centreY = 240;
+    for (int k = 0; k < kMeridians; ++k) {
+        exam.counts[static_cast<std::size_t>(k)] = 16;
+        const double c = std::cos((k + 1 - 30) * M_PI / 180.0);
+        for (int j = 0; j < kRings; ++j) {
+            exam.m[static_cast<std::size_t>(k)][j] = 4.0 + 10.9 * j + 0.02 * j * j;
+            exam.d[static_cast<std::size_t>(k)][j] = 42.0 + 2.5 * c * c + 0.08 * j;
+        }
+    }
+    return exam;
+}
+
+void BM_Visualizar(benchmark::State &state) {
+    QLibrary library(QStringLiteral(AXIAL_LIBRARY));
+    if (!library.load()) {
+        state.SkipWithError("Axial library not loaded");
+        return;
+    }
+    const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));
+    const MapExam exam = FullExam();
+    OrviaKeratometrySummary summary{};
+    for (auto _ : state) {
+        MemoryStream out;
+        visualizar(nullptr, out.stream(), nullptr, 320, 240, exam.m.rows, exam.counts.values, exam.d.rows,
+                   exam.pupil.values, &summary, exam.mmPerPixel);
+        benchmark::DoNotOptimize(out.Size());
+    }
+}
+
+// What the program pays per thumbnail: the library is loaded, called and released each time,
+// so nothing it keeps survives from one call to the next.
+void BM_VisualizarLoadedPerCall(benchmark::State &state) {
+    const MapExam exam = FullExam();
+    OrviaKeratometrySummary summary{};
+    for (auto _ : state) {
+        QLibrary library(QStringLiteral(AXIAL_LIBRARY));
+        library.load();
+        const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));
+        MemoryStream out;
+        visualizar(nullptr, out.stream(), nullptr, 320, 240, exam.m.rows, exam.counts.values, exam.d.rows,
+                   exam.pupil.values, &summary, exam.mmPerPixel);
+        benchmark::DoNotOptimize(out.Size());
+        library.unload();
+    }
+}
+
+void BM_Interpolation(benchmark::State &state) {
+    const MapExam exam = FullExam();
+    auto grid = std::make_unique<PolarPowerGrid>();
+    for (auto _ : state) {
+        grid->Clear();
+        InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, *grid);
+        benchmark::DoNotOptimize(grid->power(1, 10));
+    }
+}
+
+struct Computed {
+    MapExam exam = FullExam();
+    MapResults results;
+    Computed() {
+        ComputeNormalisedScale(exam.d, exam.counts, results.scale);
+        InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, results.grid);
+    }
+};
+
+void BM_Raster(benchmark::State &state) {
+    static Computed c;
+    QImage image(640, 480, QImage::Format_RGB32);
+    const PixelPolarMap &geometry = PolarMapFor(640, 480, 1.0, 320, 240);
+    for (auto _ : state) {
+        DrawPowerRaster(image, geometry, c.exam, c.results.grid, {Colouring::Normalised, &c.results.scale, 0}, 0xFFFFFFFFu);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+void BM_PixelPolarMap(benchmark::State &state) {
+    for (auto _ : state) {
+        PixelPolarMap map(640, 480, 1.0, 320, 240);
+        benchmark::DoNotOptimize(map.angleRow(0));
+    }
+}
+
+void BM_Keratometry(benchmark::State &state) {
+    static Computed c;
+    for (auto _ : state) {
+        for (double zone : kZoneRadiiMm) benchmark::DoNotOptimize(SimulatedKeratometry(c.results.grid, zone, 0.024));
+    }
+}
+
+void BM_SurfaceGrid(benchmark::State &state) {
+    static Computed c;
+    for (auto _ : state) {
+        BuildSurfaceGrid(c.exam, c.results.grid, kSurfaceSize, kSurfaceSize, c.results.surface);
+        benchmark::DoNotOptimize(c.results.surface[0][0]);
+    }
+}
+
+void BM_Thumbnail(benchmark::State &state) {
+    static Computed c;
+    for (auto _ : state) benchmark::DoNotOptimize(DrawThumbnail(c.exam, c.results, kAxialThumbnail));
+}
+
+BENCHMARK(BM_Visualizar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisualizarLoadedPerCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interpolation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelPolarMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keratometry)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvia::maps
+
+int main(int argc, char **argv) {
+    orvia::ui::KeepLargeAllocations();  // as the program does at start-up
+    QApplication app(argc, argv);      // the host program always has one
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
