@@ -1,0 +1,92 @@
+#include "Bmp.h"
+#include "ExamFiles.h"
+#include "TempDir.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvia {
+namespace {
+
+struct CliResult {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult RunCli(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral(ORVIA_CLI), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A sphere of 43.5 D: 16 rings 11 px apart on every meridian.
+QString WriteSphere(const testing::TempDir &dir) {
+    std::filesystem::create_directories(dir.path() / "1");
+    MeridianGrid m, d;
+    MeridianCounts counts;
+    for (int k = 0; k < kMeridians; ++k) {
+        counts[k] = 16;
+        for (int j = 0; j < kRings; ++j) {
+            m[k][j] = 11.0 * j;
+            d[k][j] = 43.5;
+        }
+    }
+    ExamFiles files(dir.path().string(), '.');
+    files.WriteDGrid(1, 5, d);
+    files.WriteMGrid(1, 5, m);
+    files.WriteAux(1, 5, counts, 320, 240, PupilBox{});
+    return QString::fromStdString(dir / "1/5");
+}
+
+TEST(SummaryCommand, PrintsTheNineFieldsAndWritesTheThumbnail) {
+    testing::TempDir dir;
+    const QString exam = WriteSphere(dir);
+    const QString thumbnail = QString::fromStdString(dir / "t.bmp");
+    const CliResult run = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024", "--thumbnail", thumbnail});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(summary.keys(), (QStringList{"FlatAxis", "FlatPower", "FlatRadius", "MaxPower", "PowerDifference",
+                                           "RadiusDifference", "SteepAxis", "SteepPower", "SteepRadius"}));
+    EXPECT_DOUBLE_EQ(summary["SteepPower"].toDouble(), 43.5);
+    EXPECT_DOUBLE_EQ(summary["FlatRadius"].toDouble(), 337.5 / 43.5);
+    EXPECT_DOUBLE_EQ(summary["SteepAxis"].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(summary["FlatAxis"].toDouble(), 90);
+    EXPECT_DOUBLE_EQ(summary["MaxPower"].toDouble(), 43.5);
+    const auto image = LoadBmp(thumbnail.toStdString());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 480);
+    EXPECT_EQ(image->at(0, 0), 0xFFFFFFFFu);
+
+    const CliResult tangential = RunCli({"summary", "--plugin", TANGENCIAL_LIBRARY, "--exam", exam, "--factor", "0.024"});
+    ASSERT_EQ(tangential.status, 0) << tangential.err.toStdString();
+    EXPECT_DOUBLE_EQ(QJsonDocument::fromJson(tangential.out).object()["SteepPower"].toDouble(), 42.46);  // 43.5 x 0.976 = 42.456
+}
+
+TEST(SummaryCommand, RefusesBadArgumentsAndInput) {
+    testing::TempDir dir;
+    const QString exam = WriteSphere(dir);
+    const QStringList cases[] = {
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam},                                  // no factor
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "abc"},               // not a number
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam + "x", "--factor", "0.024"},       // no such exam
+        {"summary", "--plugin", exam + "a.txt", "--exam", exam, "--factor", "0.024"},            // not a library
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024", "--extra", "1"},
+    };
+    for (const QStringList &arguments : cases) {
+        const CliResult run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace orvia
