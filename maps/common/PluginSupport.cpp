@@ -7,6 +7,7 @@
 #include "Tangential.h"
 #include "TextList.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdlib>
@@ -80,6 +81,10 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
     // The eye image is never drawn on the thumbnail, so it is not read.
     EntryPointApplication application;
     return RunEntryPoint(hostWindow, [&] {
+        // Fonts and pictures need a graphical application; a host that made a console-only
+        // one cannot have a thumbnail.
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            throw std::runtime_error("Visualizar precisa de uma aplicação gráfica");
         MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, correctionFactor);
         if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
 

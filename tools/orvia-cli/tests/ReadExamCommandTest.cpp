@@ -1,10 +1,10 @@
 #include "ExamFiles.h"
+#include "CliRun.h"
 #include "TempDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,8 @@
 namespace orvia {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun RunCli(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ORVIA_CLI), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using testing::CliResult;
+using testing::RunCli;
 
 struct ReadExamCommandTest : ::testing::Test {
     testing::TempDir dir;
@@ -50,7 +40,7 @@ struct ReadExamCommandTest : ::testing::Test {
 
 TEST_F(ReadExamCommandTest, PrintsTheExamAsOneJsonObject) {
     WriteExam();
-    const CliRun run = RunCli({"read-exam", examPath()});
+    const CliResult run = RunCli({"read-exam", examPath()});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     QJsonParseError error;
@@ -75,7 +65,7 @@ TEST_F(ReadExamCommandTest, PrintsTheExamAsOneJsonObject) {
 TEST_F(ReadExamCommandTest, MissingOrMalformedFilesExitWithStatus2AndOneLine) {
     WriteExam();
     std::filesystem::remove(dir.path() / "1/7d.txt");
-    CliRun run = RunCli({"read-exam", examPath()});
+    CliResult run = RunCli({"read-exam", examPath()});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("7d.txt")) << run.err.toStdString();

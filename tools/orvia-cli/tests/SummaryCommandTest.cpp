@@ -1,10 +1,10 @@
 #include "Bmp.h"
 #include "ExamFiles.h"
+#include "CliRun.h"
 #include "TempDir.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,8 @@
 namespace orvia {
 namespace {
 
-struct CliResult {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult RunCli(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ORVIA_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using testing::CliResult;
+using testing::RunCli;
 
 // A sphere of 43.5 D: 16 rings 11 px apart on every meridian.
 QString WriteSphere(const testing::TempDir &dir) {
