@@ -13,12 +13,21 @@ function(orvia_loadable_library target dir)
     LIBRARY_OUTPUT_DIRECTORY ${dir})
 endfunction()
 
-# A GoogleTest executable registered with CTest. Tests run inside Xvfb (see scripts/test.sh).
+# A GoogleTest executable registered with CTest. Its tests draw on Qt's "offscreen"
+# platform, which needs no display; a target whose tests need a real one (OpenGL, the 3D
+# view) says NEEDS_DISPLAY and uses the Xvfb server that scripts/test.sh starts.
 function(orvia_test target)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 TEST "NEEDS_DISPLAY" "" "")
+  add_executable(${target} ${TEST_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE GTest::gtest)
+  if(TEST_NEEDS_DISPLAY)
+    set(platform "")
+  else()
+    set(platform "QT_QPA_PLATFORM=offscreen")
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${platform}"
     DISCOVERY_TIMEOUT 30
     DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Tests run inside a virtual X server, so window and 3D tests
-# behave the same on a desktop, on a headless machine and in CI.
+# Builds and runs every test. Tests run inside a virtual X server, so the ones that need a
+# display (3D views) behave the same on a desktop, on a headless machine and in CI; the
+# others draw on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <atomic>
+#include <unistd.h>
+
 namespace orvia {
 
 bool ReadWholeFile(const std::string &path, std::string &content) {
@@ -23,7 +26,9 @@ bool ReadWholeFile(const std::string &path, std::string &content) {
 }
 
 void WriteFileAtomically(const std::string &path, const std::string &content) {
-    const std::string temporary = path + ".tmp";
+    // A name of its own for every write, so two writers of one file never share a temporary.
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw FileError("Não foi possível criar o arquivo " + path);

@@ -13,8 +13,6 @@ namespace orvia::maps {
 
 namespace {
 
-int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
-
 QString Text(double value) { return QString::fromStdString(FormatFloat("0.00", value)); }
 
 // Outline of the rectangle whose corners are (left, top) and (right, bottom), the right and
@@ -46,7 +44,7 @@ void DrawBands(QPainter &painter, const LegendBox &box, int highlight, const Leg
     if (style.outlineBox) Frame(painter, box.x1, box.y1, box.x2, box.y2);
 
     const int w = box.x2 - box.x1;
-    const int rightLabelX = Round(box.x1 + 1.2 * w);
+    const int rightLabelX = RoundToInt(box.x1 + 1.2 * w);
     const int leftLabelX = box.x1 - 4 * style.fontSize;
     for (int i = 0; i < bands; ++i) {
         const Band b = band(i);
@@ -68,24 +66,24 @@ void DrawBands(QPainter &painter, const LegendBox &box, int highlight, const Leg
 
 void DrawLegend15(QPainter &painter, const LegendBox &box, const ColourScale &scale, int highlight,
                   const LegendStyle &style, bool hideRadii) {
-    const int h = Round((box.y2 - box.y1) / 15.0);
+    const int h = RoundToInt((box.y2 - box.y1) / 15.0);
     const int w = box.x2 - box.x1;
     DrawBands(painter, box, highlight, style, hideRadii, 1, 15, [&](int i) {
         const std::size_t level = static_cast<std::size_t>(14 - i);
-        return Band{Round(box.y1 + i * h + 0.1 * h), Round(box.y1 + i * h + 0.9 * h), Round(box.x1 + 0.1 * w),
-                    Round(box.x1 + 0.9 * w), NormalisedColour(15 - i), 15 - i, Text(scale.level[level]),
+        return Band{RoundToInt(box.y1 + i * h + 0.1 * h), RoundToInt(box.y1 + i * h + 0.9 * h), RoundToInt(box.x1 + 0.1 * w),
+                    RoundToInt(box.x1 + 0.9 * w), NormalisedColour(15 - i), 15 - i, Text(scale.level[level]),
                     Text(scale.levelRadius[level])};
     });
 }
 
 void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const LegendStyle &style) {
     const AbsoluteScaleLevels &absolute = AbsoluteScale();
-    const int h = Round((box.y2 - box.y1) / 25.0);
+    const int h = RoundToInt((box.y2 - box.y1) / 25.0);
     const int w = box.x2 - box.x1;
     // Here each band reaches down to the next one and out to the box's right edge.
     DrawBands(painter, box, highlight, style, false, -1, 25, [&](int i) {
         const std::size_t level = static_cast<std::size_t>(25 - i);
-        return Band{Round(box.y1 + i * h + 0.1 * h), Round(box.y1 + (i + 1) * h), Round(box.x1 + 0.1 * w), box.x2,
+        return Band{RoundToInt(box.y1 + i * h + 0.1 * h), RoundToInt(box.y1 + (i + 1) * h), RoundToInt(box.x1 + 0.1 * w), box.x2,
                     AbsoluteColour(25 - i), 25 - i, Text(absolute.level[level]), Text(absolute.levelRadius[level])};
     });
 }

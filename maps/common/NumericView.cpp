@@ -13,8 +13,6 @@ namespace orvia::maps {
 
 namespace {
 
-int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
-
 // The angle factor of the numeric view: pi to five decimals.
 constexpr double kDegreesToRadians = 3.14159 / 180.0;
 
@@ -35,8 +33,8 @@ void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale,
             if (j == 20) continue;
             const double power = grid.power(k, j);
             if (power <= 0) continue;
-            const int x = Round(j * std::cos(angle) + cx) - 4;
-            const int y = Round(Round(j * std::sin(angle)) + cy) - 4;
+            const int x = RoundToInt(j * std::cos(angle) + cx) - 4;
+            const int y = RoundToInt(RoundToInt(j * std::sin(angle)) + cy) - 4;
             painter.setPen(QColor::fromRgb(ColourOfNormalised(colours, power).colour));
             TextOut(painter, x, y, QString::fromStdString(FormatFloat("0", power)));
         }

@@ -15,8 +15,6 @@ namespace orvia::maps {
 
 namespace {
 
-int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
-
 bool Is32Bit(const QImage &image) {
     const QImage::Format format = image.format();
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
@@ -26,7 +24,7 @@ bool Is32Bit(const QImage &image) {
 // The point at `radius` from `centre` along image direction `degrees` (y downwards).
 QPoint Along(QPoint centre, int degrees, int radius) {
     const double a = degrees * M_PI / 180.0;
-    return {centre.x() + Round(radius * std::cos(a)), centre.y() + Round(radius * std::sin(a))};
+    return {centre.x() + RoundToInt(radius * std::cos(a)), centre.y() + RoundToInt(radius * std::sin(a))};
 }
 
 }  // namespace
@@ -62,10 +60,10 @@ void ComposeView(const QImage &raster, QImage &view, const QImage *eyeImage, QRg
 }
 
 void DrawPupil(QPainter &painter, const PupilBox &pupil, double scale) {
-    const int left = Round(scale * pupil.left());
-    const int top = Round(scale * pupil.top());
-    const int right = Round(scale * pupil.right());
-    const int bottom = Round(scale * pupil.bottom());
+    const int left = RoundToInt(scale * pupil.left());
+    const int top = RoundToInt(scale * pupil.top());
+    const int right = RoundToInt(scale * pupil.right());
+    const int bottom = RoundToInt(scale * pupil.bottom());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -78,7 +76,7 @@ void DrawPupil(QPainter &painter, const PupilBox &pupil, double scale) {
 
 void DrawGrid(QPainter &painter, double scale, double mmPerPixel) {
     if (!painter.device() || mmPerPixel <= 0) return;
-    const int d = Round(scale / mmPerPixel);
+    const int d = RoundToInt(scale / mmPerPixel);
     if (d <= 0) return;
     const int width = painter.device()->width();
     const int height = painter.device()->height();
@@ -125,8 +123,8 @@ void DrawKeratometryAxes(QPainter &painter, QPoint centre, double scale, double 
     const QPen solid(axisColour, 1);
     for (std::size_t zone = 0; zone < zones.size(); ++zone) {
         const double z = kKeratometryZonesMm[zone];
-        const int rz = Round(z / mmPerPixel * scale) / 2;  // zone radius on the canvas
-        const int rv = Round(z / mmPerPixel) / 2;          // zone radius in polar samples
+        const int rz = RoundToInt(z / mmPerPixel * scale) / 2;  // zone radius on the canvas
+        const int rv = RoundToInt(z / mmPerPixel) / 2;          // zone radius in polar samples
         painter.setPen(dotted);
         painter.drawEllipse(QRect(centre.x() - rz, centre.y() - rz, 2 * rz, 2 * rz));
         painter.setPen(solid);
@@ -145,7 +143,7 @@ void DrawKeratometryAxes(QPainter &painter, QPoint centre, double scale, double 
 }
 
 QPoint AnnotationPlacement::Place(QPoint windowPoint) const {
-    return {Round(windowPoint.x() / divisor) + offset, Round(windowPoint.y() / divisor) + offset};
+    return {RoundToInt(windowPoint.x() / divisor) + offset, RoundToInt(windowPoint.y() / divisor) + offset};
 }
 
 QString AnnotationLine(int x, int y, const QString &text) {

@@ -15,6 +15,9 @@ inline long RoundHalfEven(double value) {
     return static_cast<long>((value + kShift) - kShift);
 }
 
+// The same as an int, for pixel coordinates.
+inline int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
+
 // Two decimals, halves away from zero (43.125 -> 43.13). A value within a hair of a half
 // (the binary form of 1.005 is 1.00499999...) counts as the half it stands for.
 inline double RoundTwoDecimals(double value) {

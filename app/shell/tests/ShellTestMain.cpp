@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    orvia::ui::OrviaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest does it before running them) needs no application object.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    orvia::ui::OrviaApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest does it before running them) needs no application object.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
