@@ -66,6 +66,13 @@ ORVIA_EXPORT int32_t CriarBackup(void *hostWindow, OrviaStream *examList, OrviaS
                     const char *examRoot, const char *reportRoot);
 ORVIA_EXPORT int32_t RestaurarBackup(void *hostWindow, const char *examRoot, const char *reportRoot);
 
+/* Batch printing of the single-map modules: the map of one exam computed as the window
+ * computes it when it opens, view `view` (1..6) of its report written to a PDF file. */
+ORVIA_EXPORT int32_t RelatorioPDF(OrviaStream *header, double centreX, double centreY,
+                                  const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
+                                  const OrviaMeridianGrid d, const OrviaPupilBox pupil,
+                                  const OrviaDeviceParams *params, int32_t view, const char *pdfPath);
+
 /* Pointer types of the entry points, for hosts that bind them by name. */
 typedef int32_t (*OrviaInfoMapaFn)(OrviaStream *);
 typedef int32_t (*OrviaInfoFn)(OrviaStream *);
@@ -93,6 +100,10 @@ typedef int32_t (*OrviaInfoBackupFn)(void *, OrviaStream *, int32_t);
 typedef int32_t (*OrviaCriarBackupFn)(void *, OrviaStream *, OrviaStream *, OrviaStream *,
                                       OrviaStream *, int32_t, const char *, const char *);
 typedef int32_t (*OrviaRestaurarBackupFn)(void *, const char *, const char *);
+typedef int32_t (*OrviaRelatorioPDFFn)(OrviaStream *, double, double, const OrviaMeridianGrid,
+                                       const OrviaMeridianCounts, const OrviaMeridianGrid,
+                                       const OrviaPupilBox, const OrviaDeviceParams *, int32_t,
+                                       const char *);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,7 @@
 // The axial curvature map module.
+#include "MapEntry.h"
 #include "PluginSupport.h"
+#include "ReportEntry.h"
 
 extern "C" {
 
@@ -7,11 +9,25 @@ int32_t InfoMapa(OrviaStream *info) {
     return orvia::maps::WriteModuleInfo(info, {"Mapa Axial", "1", "6", "1.0"});
 }
 
+int32_t ProcessaMapa(void *hostWindow, OrviaStream *frontalImage, OrviaStream *lateralImage, double centreX,
+                     double centreY, OrviaStream *header, const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
+                     const OrviaMeridianGrid d, const OrviaPupilBox pupil, const OrviaDeviceParams *params) {
+    return orvia::maps::ShowMap(orvia::maps::kAxialModule, hostWindow, frontalImage, lateralImage, centreX, centreY, header, m,
+                                counts, d, pupil, params);
+}
+
 int32_t Visualizar(void *hostWindow, OrviaStream *outImage, OrviaStream *eyeImage, double centreX, double centreY,
                    const OrviaMeridianGrid m, const OrviaMeridianCounts counts, const OrviaMeridianGrid d,
                    const OrviaPupilBox pupil, OrviaKeratometrySummary *summary, double correctionFactor) {
     return orvia::maps::Visualize(orvia::maps::kAxialModule, hostWindow, outImage, eyeImage, centreX, centreY, m,
                                   counts, d, pupil, summary, correctionFactor);
+}
+
+int32_t RelatorioPDF(OrviaStream *header, double centreX, double centreY, const OrviaMeridianGrid m,
+                     const OrviaMeridianCounts counts, const OrviaMeridianGrid d, const OrviaPupilBox pupil,
+                     const OrviaDeviceParams *params, int32_t view, const char *pdfPath) {
+    return orvia::maps::WriteReportPdf(orvia::maps::kAxialModule, header, centreX, centreY, m, counts, d, pupil, params, view,
+                                       pdfPath);
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // has none, failure reporting, the module description and the thumbnail renderer.
 #pragma once
 
+#include "MapModule.h"
 #include "Thumbnail.h"
 #include "orvia_abi.h"
 
@@ -35,13 +36,6 @@ int32_t RunEntryPoint(void *hostWindow, const std::function<int32_t()> &body);
 // Writes the module's description lines (CR LF after each) into `info`.
 int32_t WriteModuleInfo(OrviaStream *info, const std::vector<std::string> &lines);
 
-// A single-map module as its entry points see it.
-struct MapModuleKind {
-    bool tangential;       // converts the powers to tangential ones before anything else
-    ThumbnailStyle thumbnail;
-};
-inline constexpr MapModuleKind kAxialModule{false, kAxialThumbnail};
-inline constexpr MapModuleKind kTangentialModule{true, kTangentialThumbnail};
 
 // The thumbnail entry point: computes the map, fills `summary` with the 3 mm keratometry and
 // the maximum power, and writes the 640 x 480 thumbnail into `outImage` as a bitmap.

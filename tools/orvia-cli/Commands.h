@@ -20,4 +20,8 @@ int ReadExamCommand(const std::vector<std::string> &arguments);
 // Visualizar on the exam; the keratometry summary as one JSON object, the thumbnail on request.
 int SummaryCommand(const std::vector<std::string> &arguments);
 
+// report --plugin PATH --exam DIR/NAME --factor F --view N --pdf OUT.pdf: the plug-in's
+// RelatorioPDF on the exam, view N (1..6) of the printed map report as a PDF file.
+int ReportCommand(const std::vector<std::string> &arguments);
+
 }  // namespace orvia::cli

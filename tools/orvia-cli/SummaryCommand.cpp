@@ -1,63 +1,28 @@
 #include "Bmp.h"
+#include "CommandSupport.h"
 #include "Commands.h"
-#include "ExamFiles.h"
 #include "FileText.h"
 #include "Json.h"
 #include "MemoryStream.h"
-#include "NumberFormat.h"
 #include "orvia_abi.h"
 
-#include <QLibrary>
-#include <QString>
-
-#include <filesystem>
 #include <iostream>
-#include <map>
 
 namespace orvia::cli {
 
-namespace {
-
-// --name value pairs; false when an argument is not one.
-bool ParseOptions(const std::vector<std::string> &arguments, std::map<std::string, std::string> &options) {
-    for (std::size_t i = 0; i < arguments.size(); i += 2) {
-        if (arguments[i].rfind("--", 0) != 0 || i + 1 >= arguments.size()) return false;
-        options[arguments[i].substr(2)] = arguments[i + 1];
-    }
-    return true;
-}
-
-}  // namespace
-
 int SummaryCommand(const std::vector<std::string> &arguments) {
     const char *usage = "uso: orvia-cli summary --plugin ARQUIVO --exam DIR/NOME --factor F [--thumbnail SAIDA.bmp]";
-    std::map<std::string, std::string> options;
-    if (!ParseOptions(arguments, options) || !options.count("plugin") || !options.count("exam") || !options.count("factor"))
-        return Fail(usage);
-    for (const auto &[name, value] : options)
-        if (name != "plugin" && name != "exam" && name != "factor" && name != "thumbnail") return Fail(usage);
+    Options options;
+    if (!ParseOptions(arguments, {"plugin", "exam", "factor"}, {"thumbnail"}, options)) return Fail(usage);
     double factor = 0.0;
-    if (!TryParseReal(options["factor"], '.', factor) || factor <= 0) return Fail("fator de correção inválido: " + options["factor"]);
-
-    const std::filesystem::path examPath(options["exam"]);
-    const ExamPaths paths = ExampleExamPaths(examPath.parent_path().string(), examPath.filename().string());
+    if (!ParseFactor(options["factor"], factor)) return Fail("fator de correção inválido: " + options["factor"]);
     ExamData exam;
-    try {
-        // The readers the program's openers use, in their order: a, m, d.
-        ExamFiles files(examPath.parent_path().string());
-        for (const std::string *path : {&paths.a, &paths.m, &paths.d})
-            if (!std::filesystem::is_regular_file(*path)) return Fail("arquivo não encontrado: " + *path);
-        files.ReadAux(paths.a, exam);
-        files.ReadMGrid(paths.m, exam);
-        files.ReadDGrid(paths.d, exam);
-    } catch (const std::exception &error) {
-        return Fail(error.what());
-    }
+    if (const std::string error = ReadExam(options["exam"], exam); !error.empty()) return Fail(error);
 
-    QLibrary library(QString::fromStdString(options["plugin"]));
-    if (!library.load()) return Fail("não foi possível carregar " + options["plugin"] + ": " + library.errorString().toStdString());
-    const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));
-    if (!visualizar) return Fail(options["plugin"] + " não exporta Visualizar");
+    QLibrary library;
+    std::string error;
+    const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(ResolveEntryPoint(library, options["plugin"], "Visualizar", error));
+    if (!visualizar) return Fail(error);
 
     MemoryStream thumbnail;
     OrviaKeratometrySummary summary{};

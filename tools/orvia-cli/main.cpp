@@ -23,6 +23,7 @@ int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
         {"read-exam", orvia::cli::ReadExamCommand},
+        {"report", orvia::cli::ReportCommand},
         {"summary", orvia::cli::SummaryCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {

@@ -1,14 +1,11 @@
 #include "Bmp.h"
-#include "ExamFiles.h"
+#include "CliExams.h"
 #include "CliRun.h"
-#include "TempDir.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace orvia {
 namespace {
@@ -16,23 +13,9 @@ namespace {
 using testing::CliResult;
 using testing::RunCli;
 
-// A sphere of 43.5 D: 16 rings 11 px apart on every meridian.
+// A sphere of 43.5 D.
 QString WriteSphere(const testing::TempDir &dir) {
-    std::filesystem::create_directories(dir.path() / "1");
-    MeridianGrid m, d;
-    MeridianCounts counts;
-    for (int k = 0; k < kMeridians; ++k) {
-        counts[k] = 16;
-        for (int j = 0; j < kRings; ++j) {
-            m[k][j] = 11.0 * j;
-            d[k][j] = 43.5;
-        }
-    }
-    ExamFiles files(dir.path().string(), '.');
-    files.WriteDGrid(1, 5, d);
-    files.WriteMGrid(1, 5, m);
-    files.WriteAux(1, 5, counts, 320, 240, PupilBox{});
-    return QString::fromStdString(dir / "1/5");
+    return testing::WriteExam(dir, [](int, int) { return 43.5; });
 }
 
 TEST(SummaryCommand, PrintsTheNineFieldsAndWritesTheThumbnail) {

@@ -1,0 +1,769 @@
+#include "Inicial.h"
+
+#include "Desktop.h"
+#include "ErrorHandler.h"
+#include "NumberFormat.h"
+#include "ReportEntry.h"
+#include "Surface3D.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cctype>
+
+namespace orvia::maps {
+
+namespace {
+
+const QString kRed = QStringLiteral("#d01818");
+const QString kBlue = QStringLiteral("#1030c0");
+const QString kGreen = QStringLiteral("#108030");
+
+QLabel *Caption(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("caption"));
+    return label;
+}
+
+QLabel *Value(QWidget *parent, const QString &colour = QString()) {
+    auto *label = new QLabel(parent);
+    label->setMinimumWidth(70);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!colour.isEmpty()) label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+    return label;
+}
+
+QPixmap KeySquare(QRgb colour) {
+    QPixmap square(20, 20);
+    square.fill(QColor::fromRgb(colour));
+    return square;
+}
+
+// The colours of "Mostrar Cor", in menu order.
+struct ValueColour {
+    const char *name;
+    QRgb rgb;
+};
+constexpr ValueColour kValueColours[] = {{"Azul", 0xFF0000FFu},     {"Amarelo", 0xFFFFFF00u}, {"Vermelho", 0xFFFF0000u},
+                                         {"Branco", 0xFFFFFFFFu},   {"Preto", 0xFF000000u}};
+
+QString ModelName(int model, const QString &fallback) {
+    switch (model) {
+    case 0: return QStringLiteral("ELMIR ");
+    case 1: return QStringLiteral("ORVIA ");
+    case 2: return QStringLiteral("VIRTA ");
+    case 3: return QStringLiteral("SANDOR ");
+    default: return fallback;
+    }
+}
+
+}  // namespace
+
+double LeadingNumber(const QString &text) {
+    const std::string s = text.trimmed().toStdString();
+    for (std::size_t length = s.size(); length > 0; --length) {
+        double value = 0.0;
+        if (TryParseReal(std::string_view(s).substr(0, length), '.', value)) return value;
+    }
+    return 0.0;
+}
+
+MapImageLabel::MapImageLabel(QWidget *parent) : QLabel(parent) {
+    setMouseTracking(true);
+    setFixedSize(kViewWidth, kViewHeight);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void MapImageLabel::SetImage(const QImage &image) { setPixmap(QPixmap::fromImage(image)); }
+
+void MapImageLabel::mouseMoveEvent(QMouseEvent *event) {
+    emit moved(event->position().toPoint());
+    QLabel::mouseMoveEvent(event);
+}
+
+void MapImageLabel::mousePressEvent(QMouseEvent *event) {
+    emit pressed(event->position().toPoint(), event->button());
+    QLabel::mousePressEvent(event);
+}
+
+void MapImageLabel::mouseReleaseEvent(QMouseEvent *event) {
+    update();
+    QLabel::mouseReleaseEvent(event);
+}
+
+TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), kind_(kind), input_(std::move(input)) {
+    setObjectName(QStringLiteral("frmMapa"));
+    setWindowTitle(QStringLiteral("Módulo de Mapa"));
+    setMinimumSize(623, 500);
+    while (input_.header.size() < 7) input_.header.append(QString());
+    views_ = std::make_unique<MapViews>(kind_, input_.exam, input_.frontal,
+                                        QDir(input_.programDirectory).absolutePath().toStdString());
+
+    setStyleSheet(QStringLiteral(
+        "TfrmMapa, QDialog#frmMapa { background: #e9eef2; }"
+        "QGroupBox { background: white; border: 1px solid #c5cfd8; border-radius: 4px; margin-top: 14px; padding: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #20445e; font-weight: bold; }"
+        "QLabel#caption { color: #44525e; }"
+        "QTabWidget::pane { border: 1px solid #c5cfd8; background: #f6f8fa; }"
+        "QTabBar::tab { padding: 6px 14px; background: #dde5ec; border: 1px solid #c5cfd8; border-bottom: none; margin-right: 2px; }"
+        "QTabBar::tab:selected { background: #f6f8fa; font-weight: bold; color: #0b4f7c; }"
+        "QPushButton { padding: 5px 14px; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
+    layout->addWidget(BuildHeader());
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pgcMapas"));
+    pages_->addTab(BuildColourPage(), QStringLiteral("Mapa Colorido"));
+    pages_->addTab(BuildSurfacePage(), QStringLiteral("Mapa 3D"));
+    pages_->addTab(BuildThresholdPage(), QStringLiteral("Threshold"));
+    pages_->addTab(BuildTabularPage(), QStringLiteral("Tabular"));
+    pages_->addTab(BuildNumericPage(), QStringLiteral("Numérico"));
+    pages_->addTab(BuildAbsolutePage(), QStringLiteral("Absoluto"));
+    layout->addWidget(pages_, 1);
+    layout->addWidget(BuildButtons());
+    connect(pages_, &QTabWidget::currentChanged, this, &TfrmMapa::PageChange);
+
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TfrmMapa::HelpClick);
+
+    if (QScreen *screen = parent ? parent->screen() : this->screen()) setGeometry(screen->availableGeometry());
+}
+
+TfrmMapa::~TfrmMapa() = default;
+
+QWidget *TfrmMapa::BuildHeader() {
+    auto *header = new QWidget(this);
+    header->setFixedHeight(120);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto *logo = new QLabel(header);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setFixedSize(110, 110);
+    logo->setAlignment(Qt::AlignCenter);
+    const QString logoPath = QDir(input_.programDirectory).filePath(QStringLiteral("LogoClinica.bmp"));
+    if (QFileInfo::exists(logoPath)) logo->setPixmap(QPixmap(logoPath).scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    row->addWidget(logo);
+
+    auto *band = new QFrame(header);
+    band->setObjectName(QStringLiteral("pnlPaciente"));
+    band->setStyleSheet(QStringLiteral("QFrame#pnlPaciente { background: rgb(255, 255, 230); border: 1px solid #d9d2a0; border-radius: 6px; }"
+                                       "QLabel { background: transparent; }"));
+    auto *grid = new QGridLayout(band);
+    grid->setContentsMargins(14, 8, 14, 8);
+    auto *name = new QLabel(input_.header[0], band);
+    name->setObjectName(QStringLiteral("lblNome"));
+    name->setStyleSheet(QStringLiteral("color: #1030c0; font-weight: bold; font-size: 15pt;"));
+    grid->addWidget(name, 0, 0, 1, 4);
+    const auto pair = [&](int r, int c, const QString &caption, const QString &value, const char *objectName) {
+        grid->addWidget(Caption(caption, band), r, c);
+        auto *label = new QLabel(value, band);
+        label->setObjectName(QLatin1String(objectName));
+        label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        grid->addWidget(label, r, c + 1);
+    };
+    pair(1, 0, QStringLiteral("Paciente ID:"), input_.header[1], "lblCodigo");
+    pair(1, 2, QStringLiteral("Olho:"), input_.header[3], "lblOlho");
+    pair(2, 0, QStringLiteral("Data:"), input_.header[4], "lblData");
+    pair(2, 2, QStringLiteral("Hora:"), input_.header[5], "lblHora");
+    pair(3, 0, QStringLiteral("RG:"), input_.header[2], "lblRG");
+
+    auto *model = new QLabel(ModelName(input_.model, QStringLiteral("ORVIA ")), band);
+    model->setObjectName(QStringLiteral("lblModelo"));
+    QFont modelFont(QStringLiteral("Arial Black"));
+    modelFont.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    modelFont.setPixelSize(30);
+    modelFont.setBold(true);
+    modelFont.setItalic(true);
+    model->setFont(modelFont);
+    model->setStyleSheet(QStringLiteral("color: rgb(61, 101, 131);"));
+    grid->addWidget(model, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *title = new QLabel(QString::fromUtf8(kind_.title), band);
+    title->setObjectName(QStringLiteral("lblTitulo"));
+    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    grid->addWidget(title, 3, 4, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(4, 2);
+    row->addWidget(band, 1);
+
+    // The lateral image, with a white line at x 70 marking where the apex should sit.
+    lateralPanel_ = new QLabel(header);
+    lateralPanel_->setObjectName(QStringLiteral("pnlLateral"));
+    lateralPanel_->setFixedSize(140, 108);
+    if (input_.lateral) {
+        QImage lateral = input_.lateral->convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&lateral);
+        painter.setPen(Qt::white);
+        painter.drawLine(70, 0, 70, 110);
+        painter.end();
+        static_cast<QLabel *>(lateralPanel_)->setPixmap(QPixmap::fromImage(lateral).copy(0, 0, 140, 108));
+    } else {
+        lateralPanel_->hide();
+    }
+    row->addWidget(lateralPanel_);
+    return header;
+}
+
+QWidget *TfrmMapa::BuildReadoutPanel(MapTab tab) {
+    const int which = tab == MapTab::Absolute ? 1 : 0;
+    auto *box = new QGroupBox(QStringLiteral("Leitura"), this);
+    auto *grid = new QGridLayout(box);
+    const QString captions[4] = {QStringLiteral("Ângulo:"), QStringLiteral("Dist.:"), QStringLiteral("Dioptria:"),
+                                 QStringLiteral("Raio:")};
+    const char *names[4] = {"Angulo", "Dist", "Dioptria", "Raio"};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(Caption(captions[i], box), i, 0);
+        for (int column = 0; column < 2; ++column) {
+            QLabel *value = Value(box, column == 1 ? QStringLiteral("#0b4f7c") : QString());
+            value->setObjectName(QStringLiteral("lbl%1%2%3").arg(QLatin1String(names[i])).arg(column + 1).arg(which ? "A" : ""));
+            grid->addWidget(value, i, column + 1);
+            readouts_[static_cast<std::size_t>(which)][static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = value;
+        }
+    }
+    return box;
+}
+
+QWidget *TfrmMapa::BuildKeratometryPanels() {
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const char *zones[3] = {"3", "5", "7"};
+    for (std::size_t z = 0; z < 3; ++z) {
+        auto *box = new QGroupBox(QStringLiteral("Ceratometria (%1 mm)").arg(QLatin1String(zones[z])), column);
+        auto *lines = new QVBoxLayout(box);
+        lines->setSpacing(1);
+        const QString colours[3] = {kRed, kBlue, kGreen};
+        for (std::size_t i = 0; i < 3; ++i) {
+            QLabel *line = Value(box, colours[i]);
+            line->setObjectName(QStringLiteral("lblCerat%1_%2").arg(QLatin1String(zones[z])).arg(i + 1));
+            lines->addWidget(line);
+            keratometry_[z][i] = line;
+        }
+        layout->addWidget(box);
+    }
+    auto *central = new QGroupBox(QStringLiteral("Centro"), column);
+    auto *grid = new QGridLayout(central);
+    grid->addWidget(Caption(QStringLiteral("Diop. Central:"), central), 0, 0);
+    grid->addWidget(Caption(QStringLiteral("Raio Central:"), central), 1, 0);
+    grid->addWidget(Caption(QStringLiteral("Maior Diop.:"), central), 2, 0);
+    centralPower_ = Value(central);
+    centralRadius_ = Value(central);
+    maxPower_ = Value(central);
+    centralPower_->setObjectName(QStringLiteral("lblDiopCentral"));
+    centralRadius_->setObjectName(QStringLiteral("lblRaioCentral"));
+    maxPower_->setObjectName(QStringLiteral("lblMaiorDiop"));
+    grid->addWidget(centralPower_, 0, 1);
+    grid->addWidget(centralRadius_, 1, 1);
+    grid->addWidget(maxPower_, 2, 1);
+    layout->addWidget(central);
+    layout->addStretch();
+    return column;
+}
+
+// Legend on the left, view in the middle, panels on the right.
+static QWidget *Page(QWidget *parent, QWidget *left, QWidget *centre, QWidget *right) {
+    auto *page = new QWidget(parent);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addStretch();
+    row->addWidget(left, 0, Qt::AlignTop);
+    row->addWidget(centre, 0, Qt::AlignTop);
+    if (right) row->addWidget(right, 0, Qt::AlignTop);
+    row->addStretch();
+    return page;
+}
+
+static QLabel *LegendLabel(QWidget *parent, const char *name) {
+    auto *legend = new QLabel(parent);
+    legend->setObjectName(QLatin1String(name));
+    legend->setFixedSize(kLegendWidth, kLegendHeight);
+    return legend;
+}
+
+QWidget *TfrmMapa::BuildColourPage() {
+    colourLegend_ = LegendLabel(this, "imgLegenda");
+    colourView_ = new MapImageLabel(this);
+    colourView_->setObjectName(QStringLiteral("imgMapa"));
+    auto *scale = new QLabel(QStringLiteral("Escala: 1 mm"), colourView_);
+    scale->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    scale->adjustSize();
+    scale->move(kViewWidth - scale->width() - 6, kViewHeight - scale->height() - 4);
+    scale->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(colourView_, &MapImageLabel::moved, this, [this](QPoint p) { ViewMouseMove(MapTab::Colour, p); });
+    connect(colourView_, &MapImageLabel::pressed, this, [this](QPoint p, Qt::MouseButton b) { ViewMouseDown(MapTab::Colour, p, b); });
+
+    auto *right = new QWidget(this);
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(BuildReadoutPanel(MapTab::Colour));
+    column->addWidget(BuildKeratometryPanels());
+    return Page(this, colourLegend_, colourView_, right);
+}
+
+QWidget *TfrmMapa::BuildSurfacePage() {
+    auto *left = new QWidget(this);
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    surfaceLegend_ = LegendLabel(left, "imgLegenda3D");
+    column->addWidget(surfaceLegend_);
+    surfaceReadout_ = new QLabel(left);
+    surfaceReadout_->setObjectName(QStringLiteral("lblDioptria3D"));
+    surfaceReadout_->setAlignment(Qt::AlignCenter);
+    surfaceReadout_->setStyleSheet(QStringLiteral("font-weight: bold; color: #0b4f7c;"));
+    column->addWidget(surfaceReadout_);
+    column->addStretch();
+    // The chart itself is created the first time its tab is shown: its graphics context takes
+    // longer to start than the whole map, and many maps are closed without looking at it.
+    surfaceHolder_ = new QWidget(this);
+    surfaceHolder_->setFixedSize(kViewWidth + 140, kViewHeight + 40);
+    new QVBoxLayout(surfaceHolder_);
+    surfaceHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    return Page(this, left, surfaceHolder_, nullptr);
+}
+
+QWidget *TfrmMapa::BuildThresholdPage() {
+    auto *key = new QWidget(this);
+    key->setFixedWidth(kLegendWidth);
+    auto *grid = new QGridLayout(key);
+    auto *low = new QLabel(key);
+    low->setPixmap(KeySquare(NormalisedColour(1)));
+    auto *high = new QLabel(key);
+    high->setPixmap(KeySquare(NormalisedColour(15)));
+    keyLow_ = new QLabel(key);
+    keyHigh_ = new QLabel(key);
+    keyLow_->setObjectName(QStringLiteral("lblMenor"));
+    keyHigh_->setObjectName(QStringLiteral("lblMaior"));
+    grid->addWidget(low, 0, 0);
+    grid->addWidget(keyLow_, 0, 1);
+    grid->addWidget(high, 1, 0);
+    grid->addWidget(keyHigh_, 1, 1);
+    grid->setRowStretch(2, 1);
+
+    thresholdView_ = new MapImageLabel(this);
+    thresholdView_->setObjectName(QStringLiteral("imgThreshold"));
+
+    auto *panel = new QGroupBox(QStringLiteral("Limiar"), this);
+    auto *column = new QVBoxLayout(panel);
+    thresholdBar_ = new QSlider(Qt::Horizontal, panel);
+    thresholdBar_->setObjectName(QStringLiteral("tkbLimiar"));
+    thresholdBar_->setMinimumWidth(180);
+    thresholdLabel_ = new QLabel(panel);
+    thresholdLabel_->setObjectName(QStringLiteral("lblLimiar"));
+    thresholdLabel_->setAlignment(Qt::AlignCenter);
+    thresholdLabel_->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold;"));
+    auto *update = new QPushButton(QStringLiteral("Atualizar"), panel);
+    update->setObjectName(QStringLiteral("btnAtualizar"));
+    column->addWidget(thresholdBar_);
+    column->addWidget(thresholdLabel_);
+    column->addWidget(update);
+    connect(thresholdBar_, &QSlider::valueChanged, this, &TfrmMapa::ThresholdChange);
+    connect(update, &QPushButton::clicked, this, &TfrmMapa::UpdateClick);
+    return Page(this, key, thresholdView_, panel);
+}
+
+QWidget *TfrmMapa::BuildTabularPage() {
+    auto *lists = new QWidget(this);
+    auto *row = new QHBoxLayout(lists);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto table = [&](const QString &title, const char *name) {
+        auto *box = new QGroupBox(title, lists);
+        auto *layout = new QVBoxLayout(box);
+        auto *list = new QTableWidget(kTabularRings, 4, box);
+        list->setObjectName(QLatin1String(name));
+        list->setHorizontalHeaderLabels({QStringLiteral("Disco"), QStringLiteral("Dist(mm)"), QStringLiteral("Raio(mm)"),
+                                         QStringLiteral("Dioptria")});
+        list->verticalHeader()->hide();
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        list->verticalHeader()->setDefaultSectionSize(20);
+        list->setFixedSize(300, 20 * kTabularRings + list->horizontalHeader()->sizeHint().height() + 4);
+        layout->addWidget(list);
+        row->addWidget(box);
+        return list;
+    };
+    nasal_ = table(QStringLiteral("Nasal"), "lswNasal");
+    temporal_ = table(QStringLiteral("Temporal"), "lswTemporal");
+
+    auto *right = new QGroupBox(QStringLiteral("Meridiano"), this);
+    auto *column = new QVBoxLayout(right);
+    tabularBar_ = new QSlider(Qt::Horizontal, right);
+    tabularBar_->setObjectName(QStringLiteral("tkbTabular"));
+    tabularBar_->setRange(1, 180);
+    tabularBar_->setTickInterval(10);
+    tabularBar_->setTickPosition(QSlider::TicksBelow);
+    tabularBar_->setValue(180);
+    tabularAngle_ = new QLabel(QStringLiteral("Ângulo - 180º"), right);
+    tabularAngle_->setObjectName(QStringLiteral("lblAngulo"));
+    smallMap_ = new QLabel(right);
+    smallMap_->setObjectName(QStringLiteral("imgPequeno"));
+    smallMap_->setFixedSize(148, 110);
+    column->addWidget(tabularBar_);
+    column->addWidget(tabularAngle_);
+    column->addWidget(smallMap_, 0, Qt::AlignCenter);
+    tabularTimer_ = new QTimer(this);
+    tabularTimer_->setSingleShot(true);
+    tabularTimer_->setInterval(500);
+    connect(tabularTimer_, &QTimer::timeout, this, &TfrmMapa::TabularTimer);
+    connect(tabularBar_, &QSlider::valueChanged, this, &TfrmMapa::TabularChange);
+    return Page(this, lists, right, nullptr);
+}
+
+QWidget *TfrmMapa::BuildNumericPage() {
+    numericLegend_ = LegendLabel(this, "imgLegendaNum");
+    numericView_ = new MapImageLabel(this);
+    numericView_->setObjectName(QStringLiteral("imgNumerico"));
+    return Page(this, numericLegend_, numericView_, nullptr);
+}
+
+QWidget *TfrmMapa::BuildAbsolutePage() {
+    absoluteLegend_ = LegendLabel(this, "imgLegendaAbs");
+    absoluteView_ = new MapImageLabel(this);
+    absoluteView_->setObjectName(QStringLiteral("imgAbsoluto"));
+    connect(absoluteView_, &MapImageLabel::moved, this, [this](QPoint p) { ViewMouseMove(MapTab::Absolute, p); });
+    connect(absoluteView_, &MapImageLabel::pressed, this, [this](QPoint p, Qt::MouseButton b) { ViewMouseDown(MapTab::Absolute, p, b); });
+    return Page(this, absoluteLegend_, absoluteView_, BuildReadoutPanel(MapTab::Absolute));
+}
+
+QWidget *TfrmMapa::BuildButtons() {
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto button = [&](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, bar);
+        b->setObjectName(QLatin1String(name));
+        row->addWidget(b);
+        return b;
+    };
+    connect(button(QStringLiteral("Imprimir"), "btnImprimir"), &QPushButton::clicked, this, &TfrmMapa::PrintClick);
+    connect(button(QStringLiteral("Visualizar Impressão"), "btnVisualizar"), &QPushButton::clicked, this, &TfrmMapa::PreviewClick);
+    optionsButton_ = button(QStringLiteral("Opções"), "btnOpcoes");
+    connect(optionsButton_, &QPushButton::clicked, this, &TfrmMapa::OptionsClick);
+    scaleButton_ = button(QStringLiteral("Escala"), "btnEscala");
+    scaleButton_->setCheckable(true);
+    connect(scaleButton_, &QPushButton::toggled, this, &TfrmMapa::ScaleClick);
+    connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, [this] {
+        views_->ClearAnnotations();
+        close();
+    });
+
+    // The scale panel, shown by "Escala".
+    scalePanel_ = new QGroupBox(QStringLiteral("Escala"), bar);
+    scalePanel_->setObjectName(QStringLiteral("pnlEscala"));
+    auto *panel = new QHBoxLayout(scalePanel_);
+    personalised_ = new QCheckBox(QStringLiteral("Personalizada"), scalePanel_);
+    personalised_->setObjectName(QStringLiteral("chkPersonalizada"));
+    panel->addWidget(personalised_);
+    const QString captions[4] = {QStringLiteral("Máximo:"), QStringLiteral("Mínimo:"), QStringLiteral("Central:"),
+                                 QStringLiteral("Incremento:")};
+    const QString designTexts[4] = {QStringLiteral("52,00"), QStringLiteral("35,00"), QStringLiteral("43,50"), QStringLiteral("1.36")};
+    const char *names[4] = {"edtMaximo", "edtMinimo", "edtCentral", "edtIncremento"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        panel->addWidget(Caption(captions[i], scalePanel_));
+        scaleEdits_[i] = new QLineEdit(designTexts[i], scalePanel_);
+        scaleEdits_[i]->setObjectName(QLatin1String(names[i]));
+        scaleEdits_[i]->setFixedWidth(60);
+        scaleEdits_[i]->setEnabled(false);
+        panel->addWidget(scaleEdits_[i]);
+    }
+    auto *ok = new QPushButton(QStringLiteral("OK"), scalePanel_);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    panel->addWidget(ok);
+    connect(personalised_, &QCheckBox::toggled, this, &TfrmMapa::PersonalisedClick);
+    connect(ok, &QPushButton::clicked, this, &TfrmMapa::ScaleOkClick);
+    scalePanel_->hide();
+    row->addWidget(scalePanel_);
+    row->addStretch();
+
+    auto *help = new QToolButton(bar);
+    help->setObjectName(QStringLiteral("btnAjuda"));
+    help->setText(QStringLiteral("?"));
+    help->setToolTip(QStringLiteral("Ajuda"));
+    help->setFixedSize(30, 30);
+    connect(help, &QToolButton::clicked, this, &TfrmMapa::HelpClick);
+    row->addWidget(help);
+
+    // The options menu.
+    optionsMenu_ = new QMenu(this);
+    optionsMenu_->setObjectName(QStringLiteral("mnuOpcoes"));
+    const auto option = [&](const QString &text) {
+        QAction *action = optionsMenu_->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::triggered, this, &TfrmMapa::OptionToggled);
+        return action;
+    };
+    gridAction_ = option(QStringLiteral("Mostrar Grade"));
+    pupilAction_ = option(QStringLiteral("Mostrar Pupila"));
+    keratometryAction_ = option(QStringLiteral("Mostrar Ceratometrias"));
+    colourMenu_ = optionsMenu_->addMenu(QStringLiteral("Mostrar Cor"));
+    for (const ValueColour &colour : kValueColours) {
+        QAction *action = colourMenu_->addAction(QString::fromUtf8(colour.name));
+        action->setCheckable(true);
+        action->setData(QVariant::fromValue(static_cast<uint>(colour.rgb)));
+    }
+    connect(colourMenu_, &QMenu::triggered, this, &TfrmMapa::ValueColourClick);
+    return bar;
+}
+
+void TfrmMapa::Prepare() {
+    views_->Compute();
+    if (!views_->hasPupil()) {
+        pupilAction_->setChecked(false);
+        pupilAction_->setEnabled(false);
+    }
+    const auto texts = views_->KeratometryTexts();
+    for (std::size_t z = 0; z < 3; ++z)
+        for (std::size_t i = 0; i < 3; ++i) keratometry_[z][i]->setText(texts[z][i]);
+    centralPower_->setText(views_->CentralPowerText());
+    centralRadius_->setText(views_->CentralRadiusText());
+    maxPower_->setText(views_->MaxPowerText());
+
+    {
+        const QSignalBlocker block(thresholdBar_);
+        thresholdBar_->setRange(views_->thresholdMinimum(), std::max(views_->thresholdMinimum(), views_->thresholdMaximum()));
+        thresholdBar_->setValue(views_->thresholdPosition());
+    }
+    ThresholdChange(thresholdBar_->value());
+    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText());
+    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText());
+    FillScalePanel();
+    ShowViews();
+    tabularBar_->setValue(90);  // starts the timer that builds the table of pair 90
+}
+
+int TfrmMapa::currentTab() const { return pages_->currentIndex(); }
+
+void TfrmMapa::ShowViews() {
+    colourView_->SetImage(views_->view(MapTab::Colour));
+    numericView_->SetImage(views_->view(MapTab::Numeric));
+    thresholdView_->SetImage(views_->view(MapTab::Threshold));
+    absoluteView_->SetImage(views_->view(MapTab::Absolute));
+    const QPixmap legend15 = QPixmap::fromImage(views_->legend15());
+    colourLegend_->setPixmap(legend15);
+    numericLegend_->setPixmap(legend15);
+    surfaceLegend_->setPixmap(legend15);
+    absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
+}
+
+void TfrmMapa::FillScalePanel() {
+    const PersonalisedValues values = views_->ScaleValues();
+    const double numbers[4] = {values.max, values.min, values.centre, values.step};
+    for (std::size_t i = 0; i < 4; ++i) scaleEdits_[i]->setText(QString::fromStdString(FormatFloat("0.00", numbers[i])));
+}
+
+void TfrmMapa::ShowReadout(MapTab tab, const ReadoutTexts &texts, int column) {
+    const auto &labels = readouts_[tab == MapTab::Absolute ? 1 : 0][static_cast<std::size_t>(column)];
+    labels[0]->setText(texts.angle);
+    labels[1]->setText(texts.distance);
+    labels[2]->setText(texts.power);
+    labels[3]->setText(texts.radius);
+}
+
+void TfrmMapa::ViewMouseMove(MapTab tab, QPoint point) {
+    const Readout readout = views_->ReadoutAt(tab, point.x(), point.y());
+    MapImageLabel *view = tab == MapTab::Absolute ? absoluteView_ : colourView_;
+    bool &valid = readoutValid_[tab == MapTab::Absolute ? 1 : 0];
+    switch (readout.kind) {
+    case Readout::Kind::Value:
+        valid = true;
+        ShowReadout(tab, readout.texts, 0);
+        view->setCursor(Qt::CrossCursor);
+        break;
+    case Readout::Kind::NoValue:
+        valid = false;
+        ShowReadout(tab, {}, 0);
+        view->unsetCursor();
+        break;
+    case Readout::Kind::OutOfRange: break;
+    }
+    if (tab == MapTab::Absolute) absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
+    else colourLegend_->setPixmap(QPixmap::fromImage(views_->legend15()));
+}
+
+void TfrmMapa::ViewMouseDown(MapTab tab, QPoint point, Qt::MouseButton button) {
+    if (button == Qt::LeftButton) {
+        if (!readoutValid_[tab == MapTab::Absolute ? 1 : 0]) return;
+        const auto &shown = readouts_[tab == MapTab::Absolute ? 1 : 0][0];
+        const ReadoutTexts texts{shown[0]->text(), shown[1]->text(), shown[2]->text(), shown[3]->text()};
+        views_->AddAnnotation(point.x(), point.y(), texts);
+        markedOnColourMap_ = tab == MapTab::Colour;
+        ShowReadout(MapTab::Colour, texts, 1);
+        ShowReadout(MapTab::Absolute, texts, 1);
+    } else if (button == Qt::RightButton) {
+        views_->ClearAnnotations();
+        markedOnColourMap_ = false;
+        ShowReadout(MapTab::Colour, {}, 1);
+        ShowReadout(MapTab::Absolute, {}, 1);
+    } else {
+        return;
+    }
+    colourView_->SetImage(views_->view(MapTab::Colour));
+    absoluteView_->SetImage(views_->view(MapTab::Absolute));
+}
+
+void TfrmMapa::PageChange(int index) {
+    const MapTab tab = static_cast<MapTab>(index);
+    colourMenu_->setEnabled(tab == MapTab::Colour || tab == MapTab::Absolute);
+    pupilAction_->setEnabled(views_->hasPupil());
+    if (!views_->hasPupil()) pupilAction_->setChecked(false);
+    keratometryAction_->setEnabled(true);
+    optionsButton_->setEnabled(tab == MapTab::Colour || tab == MapTab::Threshold || tab == MapTab::Absolute);
+    scaleButton_->setEnabled(tab == MapTab::Colour || tab == MapTab::Surface3D);
+    if (!scaleButton_->isEnabled()) scaleButton_->setChecked(false);
+    if (tab == MapTab::Colour) OptionToggled();
+    if (tab == MapTab::Surface3D) EnsureSurface();
+}
+
+void TfrmMapa::OptionsClick() { optionsMenu_->popup(optionsButton_->mapToGlobal(QPoint(0, 0))); }
+
+void TfrmMapa::OptionToggled() {
+    MapOptions options = views_->options();
+    options.grid = gridAction_->isChecked();
+    options.pupil = pupilAction_->isChecked();
+    options.keratometry = keratometryAction_->isChecked();
+    views_->SetOptions(options);
+    ShowViews();
+}
+
+void TfrmMapa::ValueColourClick(QAction *action) {
+    const QRgb colour = action->data().toUInt();
+    views_->ChooseValueColour(colour);
+    for (QAction *other : colourMenu_->actions())
+        other->setChecked(views_->options().showValues && other->data().toUInt() == views_->options().valueColour);
+    ShowViews();
+}
+
+void TfrmMapa::ScaleClick(bool down) {
+    scalePanel_->setVisible(down);
+    if (down) FillScalePanel();
+}
+
+void TfrmMapa::PersonalisedClick(bool checked) {
+    for (QLineEdit *edit : scaleEdits_) edit->setEnabled(checked);
+}
+
+void TfrmMapa::ScaleOkClick() {
+    scaleButton_->setChecked(false);
+    const PersonalisedValues typed{LeadingNumber(scaleEdits_[0]->text()), LeadingNumber(scaleEdits_[1]->text()),
+                                   LeadingNumber(scaleEdits_[2]->text()), LeadingNumber(scaleEdits_[3]->text())};
+    ui::RunGuarded(this, [&] {
+        if (!views_->ApplyScale(typed, personalised_->isChecked())) return;
+        if (surface_) surface_->SetData(views_->results().surface, views_->results().scale);
+        ShowViews();
+        FillScalePanel();
+    });
+}
+
+void TfrmMapa::ThresholdChange(int position) {
+    thresholdLabel_->setText(QString::fromStdString(FormatFloat("0.0", position / 2.0)) + QStringLiteral(" D"));
+}
+
+void TfrmMapa::UpdateClick() {
+    views_->UpdateThreshold(thresholdBar_->value());
+    thresholdView_->SetImage(views_->view(MapTab::Threshold));
+    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText());
+    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText());
+}
+
+void TfrmMapa::TabularChange(int position) {
+    tabularTimer_->start();
+    tabularAngle_->setText(QStringLiteral("Ângulo - %1º").arg(position));
+    smallMap_->setPixmap(QPixmap::fromImage(views_->SmallMap(position)));
+}
+
+void TfrmMapa::TabularTimer() {
+    const TabularRows rows = views_->Tabular(tabularBar_->value());
+    const auto fill = [](QTableWidget *list, const std::vector<TabularRow> &lines) {
+        list->setRowCount(static_cast<int>(lines.size()));
+        for (int r = 0; r < static_cast<int>(lines.size()); ++r)
+            for (int c = 0; c < 4; ++c) {
+                auto *item = new QTableWidgetItem(lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                list->setItem(r, c, item);
+            }
+    };
+    fill(nasal_, rows.nasal);
+    fill(temporal_, rows.temporal);
+}
+
+void TfrmMapa::EnsureSurface() {
+    if (surface_) return;
+    surface_ = new Surface3DView(surfaceHolder_);
+    surface_->setObjectName(QStringLiteral("chtMapa3D"));
+    surfaceHolder_->layout()->addWidget(surface_);
+    surface_->SetData(views_->results().surface, views_->results().scale);
+    connect(surface_, &Surface3DView::pointPicked, this, &TfrmMapa::SurfacePicked);
+}
+
+void TfrmMapa::SurfacePicked(int, int, double power) {
+    surfaceReadout_->setText(QString::fromStdString(FormatFloat("#,##0.00;(#,##0.00)", power)) + QStringLiteral(" D"));
+    surfaceLegend_->setPixmap(QPixmap::fromImage(views_->Legend3D(NormalisedIndex(views_->results().scale, power))));
+}
+
+std::unique_ptr<TfrmRelat> TfrmMapa::BuildReport() {
+    MapReportInput report = ReportInputFromViews(kind_, *views_, input_.programDirectory);
+    for (std::size_t i = 0; i < report.header.size(); ++i) report.header[i] = input_.header.value(static_cast<int>(i));
+    report.model = input_.model;
+    for (std::size_t i = 0; i < 4; ++i) {
+        report.colourReadout[i] = readouts_[0][1][i]->text();
+        report.absoluteReadout[i] = readouts_[1][1][i]->text();
+    }
+    report.markedOnColourMap = markedOnColourMap_;
+    report.tabularPair = tabularBar_->value();
+    if (input_.frontal) report.frontal = *input_.frontal;
+    if (input_.lateral) report.lateral = *input_.lateral;
+    if (currentTab() == static_cast<int>(MapTab::Surface3D)) {
+        EnsureSurface();
+        report.surface = surface_->RenderImage(QSize(640, 480));
+    }
+    return BuildMapReport(currentTab() + 1, report);
+}
+
+void TfrmMapa::PrintClick() {
+    ui::RunGuarded(this, [this] { BuildReport()->Print(this); });
+}
+
+void TfrmMapa::PreviewClick() {
+    ui::RunGuarded(this, [this] { BuildReport()->Preview(this); });
+}
+
+void TfrmMapa::HelpClick() { ui::Desktop::OpenHelp(this, input_.programDirectory, QString::fromUtf8(kind_.helpFile)); }
+
+void TfrmMapa::closeEvent(QCloseEvent *event) {
+    tabularTimer_->stop();
+    QDialog::closeEvent(event);
+}
+
+}  // namespace orvia::maps

@@ -1,0 +1,153 @@
+// The map window of a single-map module: header with the patient's data, six views on tabs,
+// readouts, keratometry panels, options, the scale panel, threshold and tabular controls, the
+// 3D view, printing. What it shows is drawn by MapViews; this class lays it out and passes
+// the operator's actions in.
+#pragma once
+
+#include "MapModule.h"
+#include "MapViews.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace orvia::maps {
+
+class Surface3DView;
+class TfrmRelat;
+
+// A view picture that reports the pointer in its own pixels.
+class MapImageLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit MapImageLabel(QWidget *parent = nullptr);
+    void SetImage(const QImage &image);
+
+signals:
+    void moved(QPoint point);
+    void pressed(QPoint point, Qt::MouseButton button);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// The window's input besides the exam: what the caller hands to the module.
+struct MapWindowInput {
+    MapExam exam;                    // powers already converted for the tangential module
+    std::optional<QImage> frontal;   // camera image, 640 x 480
+    std::optional<QImage> lateral;
+    QStringList header;              // the seven PatientHeader lines (missing ones empty)
+    int model = 0;                   // device model code
+    QString programDirectory;        // help pages, clinic logo and data, level file
+};
+
+class TfrmMapa : public QDialog {
+    Q_OBJECT
+public:
+    TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *parent = nullptr);
+    ~TfrmMapa() override;
+
+    // Computes the map and builds every view; called once, before the window is shown.
+    // Throws when the computation fails.
+    void Prepare();
+
+    MapViews &views() { return *views_; }
+    const MapWindowInput &input() const { return input_; }
+    int currentTab() const;
+
+    // The controls the operator uses, for the report and for tests.
+    QTabWidget *pages() const { return pages_; }
+    QMenu *optionsMenu() const { return optionsMenu_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void ViewMouseMove(MapTab tab, QPoint point);
+    void ViewMouseDown(MapTab tab, QPoint point, Qt::MouseButton button);
+    void PageChange(int index);
+    void OptionsClick();
+    void OptionToggled();
+    void ValueColourClick(QAction *action);
+    void ScaleClick(bool down);
+    void PersonalisedClick(bool checked);
+    void ScaleOkClick();
+    void ThresholdChange(int position);
+    void UpdateClick();
+    void TabularChange(int position);
+    void TabularTimer();
+    void SurfacePicked(int row, int column, double power);
+    void PrintClick();
+    void PreviewClick();
+    void HelpClick();
+
+private:
+    QWidget *BuildHeader();
+    QWidget *BuildColourPage();
+    QWidget *BuildSurfacePage();
+    QWidget *BuildThresholdPage();
+    QWidget *BuildTabularPage();
+    QWidget *BuildNumericPage();
+    QWidget *BuildAbsolutePage();
+    QWidget *BuildButtons();
+    QWidget *BuildReadoutPanel(MapTab tab);
+    QWidget *BuildKeratometryPanels();
+    void ShowViews();
+    void FillScalePanel();
+    void ShowReadout(MapTab tab, const ReadoutTexts &texts, int column);
+    void EnsureSurface();
+    // The report of the tab on screen, with what the window shows now.
+    std::unique_ptr<TfrmRelat> BuildReport();
+
+    MapModuleKind kind_;
+    MapWindowInput input_;
+    std::unique_ptr<MapViews> views_;
+
+    QTabWidget *pages_ = nullptr;
+    MapImageLabel *colourView_ = nullptr, *thresholdView_ = nullptr, *numericView_ = nullptr, *absoluteView_ = nullptr;
+    QLabel *colourLegend_ = nullptr, *surfaceLegend_ = nullptr, *numericLegend_ = nullptr, *absoluteLegend_ = nullptr;
+    QLabel *surfaceReadout_ = nullptr;
+    QWidget *surfaceHolder_ = nullptr;
+    Surface3DView *surface_ = nullptr;
+    // Readout values: [colour / absolute][column 0 / 1][angle, distance, power, radius]
+    std::array<std::array<std::array<QLabel *, 4>, 2>, 2> readouts_{};
+    std::array<bool, 2> readoutValid_{};
+    std::array<std::array<QLabel *, 3>, 3> keratometry_{};
+    QLabel *centralPower_ = nullptr, *centralRadius_ = nullptr, *maxPower_ = nullptr;
+    QLabel *thresholdLabel_ = nullptr, *keyLow_ = nullptr, *keyHigh_ = nullptr;
+    QSlider *thresholdBar_ = nullptr;
+    QSlider *tabularBar_ = nullptr;
+    QLabel *tabularAngle_ = nullptr, *smallMap_ = nullptr;
+    QTableWidget *nasal_ = nullptr, *temporal_ = nullptr;
+    QTimer *tabularTimer_ = nullptr;
+    QPushButton *optionsButton_ = nullptr, *scaleButton_ = nullptr;
+    QMenu *optionsMenu_ = nullptr;
+    QAction *gridAction_ = nullptr, *pupilAction_ = nullptr, *keratometryAction_ = nullptr;
+    QMenu *colourMenu_ = nullptr;
+    QGroupBox *scalePanel_ = nullptr;
+    QCheckBox *personalised_ = nullptr;
+    std::array<QLineEdit *, 4> scaleEdits_{};  // Máximo, Mínimo, Central, Incremento
+    QWidget *lateralPanel_ = nullptr;
+    bool markedOnColourMap_ = false;  // the last mark was set on the colour map
+};
+
+// The number in an edit box: the longest valid prefix with "." as decimal point, or 0.
+double LeadingNumber(const QString &text);
+
+}  // namespace orvia::maps

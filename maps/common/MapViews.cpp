@@ -1,0 +1,300 @@
+#include "MapViews.h"
+
+#include "Canvas.h"
+#include "ColourScales.h"
+#include "Geometry.h"
+#include "Legends.h"
+#include "NumberFormat.h"
+#include "NumericView.h"
+#include "Rasters.h"
+#include "Rounding.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvia::maps {
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kYellow = 0xFFFFFF00u;
+
+QString Format(const char *pattern, double value) { return QString::fromStdString(FormatFloat(pattern, value)); }
+QString Measure(double value) { return Format("#,##0.00;(#,##0.00)", value); }
+
+QImage NewView() {
+    QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    image.fill(kBlack);
+    return image;
+}
+
+}  // namespace
+
+MapViews::MapViews(const MapModuleKind &kind, MapExam exam, std::optional<QImage> frontal, std::string levelFileDirectory)
+    : kind_(kind), exam_(std::move(exam)), frontal_(std::move(frontal)), levelFileDirectory_(std::move(levelFileDirectory)),
+      results_(std::make_unique<MapResults>()) {
+    viewCentre_ = QPoint(RoundToInt(exam_.centreX * kViewScale), RoundToInt(exam_.centreY * kViewScale));
+    if (!hasPupil()) options_.pupil = false;
+}
+
+void MapViews::Compute() {
+    ComputeMap(exam_, *results_, levelFileDirectory_);
+    ComputeKeratometry(exam_, *results_);
+
+    // The threshold track bar runs in half dioptres between the exam's extreme powers.
+    double maxP = 0.0;
+    double minP = 1000.0;
+    for (int k = 1; k <= kMeridians; ++k)
+        for (int j = 0; j <= exam_.count(k); ++j) {
+            maxP = std::max(maxP, exam_.powerOf(k, j));
+            minP = std::min(minP, exam_.powerOf(k, j));
+        }
+    thresholdMaximum_ = static_cast<int>((RoundHalfEven(maxP) + 1) * 2);
+    thresholdMinimum_ = static_cast<int>((RoundHalfEven(minP) + 1) * 2);
+    thresholdPosition_ = std::clamp(static_cast<int>(RoundHalfEven(maxP) + 1), thresholdMinimum_,
+                                    std::max(thresholdMinimum_, thresholdMaximum_));
+
+    BuildRasters();
+    ComposeAll();
+    BuildLegends(0, 0);
+}
+
+const QImage &MapViews::view(MapTab tab) const {
+    switch (tab) {
+    case MapTab::Numeric: return numericView_;
+    case MapTab::Threshold: return thresholdView_;
+    case MapTab::Absolute: return absoluteView_;
+    default: return colourView_;
+    }
+}
+
+std::array<std::array<QString, 3>, 3> MapViews::KeratometryTexts() const {
+    std::array<std::array<QString, 3>, 3> texts;
+    const char *zone[3] = {"3", "5", "7"};
+    for (std::size_t z = 0; z < 3; ++z) {
+        const KeratometryReading &k = results_->zones[z];
+        const QString suffix = QStringLiteral(" (%1mm)").arg(QLatin1String(zone[z]));
+        texts[z][0] = Format("0.00", k.steepPower) + " (" + Format("0.00", k.steepRadius) + ") @ " +
+                      QString::number(k.steepAxis) + QStringLiteral("º") + suffix;
+        texts[z][1] = Format("0.00", k.flatPower) + " (" + Format("0.00", k.flatRadius) + ") @ " +
+                      QString::number(k.flatAxis) + QStringLiteral("º") + suffix;
+        texts[z][2] = Format("0.00", k.powerDifference) + " (" + Format("0.00", k.radiusDifference) + ")";
+    }
+    return texts;
+}
+
+QString MapViews::CentralPowerText() const { return Format("0.00", results_->central.power) + " D"; }
+QString MapViews::CentralRadiusText() const { return Format("0.00", results_->central.radius) + " mm"; }
+QString MapViews::MaxPowerText() const { return Format("0.00", results_->maxPower) + " D"; }
+
+void MapViews::BuildRasters() {
+    const int xc = viewCentre_.x();
+    const int yc = viewCentre_.y();
+    colourRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid,
+                                {Colouring::Normalised, &results_->scale, 0.0}, kBlack);
+    absoluteRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid, {Colouring::Absolute});
+    thresholdRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid,
+                                   {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+    numericRaster_ = NewView();
+    DrawNumericView(numericRaster_, 7, yc, xc, kViewScale, results_->grid, exam_, results_->scale);
+}
+
+void MapViews::BuildLegends(int highlight15, int highlight25) {
+    legend15_ = QImage(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
+    legend15_.fill(kBlack);
+    {
+        QPainter painter(&legend15_);
+        DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight15, LegendStyle::Window());
+    }
+    legend25_ = QImage(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
+    legend25_.fill(kBlack);
+    QPainter painter(&legend25_);
+    DrawLegend25(painter, kWindowLegendBox, highlight25, LegendStyle::Window());
+}
+
+QImage MapViews::Legend3D(int highlight) const {
+    QImage legend(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
+    legend.fill(kBlack);
+    QPainter painter(&legend);
+    DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight, LegendStyle::Window());
+    return legend;
+}
+
+// Labels and the dotted reference circle, as every window view has them.
+static void DrawLabelsAndCircle(QImage &view, QPoint centre) {
+    {
+        QPainter painter(&view);
+        LabelStyle labels;
+        labels.colour = QColor::fromRgb(kYellow);
+        DrawAngleLabels(painter, 170, centre.x(), centre.y(), labels, 10, 20);
+    }
+    DrawDottedCircle(view, centre.x(), centre.y(), QColor::fromRgb(kYellow), 5, 160);
+}
+
+void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
+    QPainter painter(&view);
+    const auto axes = [&] {
+        if (options_.keratometry)
+            DrawKeratometryAxes(painter, viewCentre_, kViewScale, exam_.mmPerPixel, results_->zones, results_->grid,
+                                {options_.showValues, options_.valueColour});
+    };
+    if (options_.pupil && hasPupil()) DrawPupil(painter, exam_.pupil, kViewScale);
+    if (!keratometryLast) axes();
+    DrawCross(painter, viewCentre_.x(), viewCentre_.y(), 8);
+    if (options_.grid) DrawGrid(painter, kViewScale, exam_.mmPerPixel);
+    if (keratometryLast) axes();
+}
+
+void MapViews::ComposeColour() {
+    colourView_ = NewView();
+    ComposeView(colourRaster_, colourView_, frontal_ ? &*frontal_ : nullptr, kBlack);
+    DrawLabelsAndCircle(colourView_, viewCentre_);
+    DrawCommonOverlays(colourView_, false);
+}
+
+void MapViews::ComposeNumeric() {
+    numericView_ = NewView();
+    ComposeView(numericRaster_, numericView_, frontal_ ? &*frontal_ : nullptr, kBlack);
+    DrawLabelsAndCircle(numericView_, viewCentre_);
+}
+
+void MapViews::ComposeThreshold() {
+    thresholdView_ = NewView();
+    ComposeView(thresholdRaster_, thresholdView_, frontal_ ? &*frontal_ : nullptr, kBlack);
+    DrawLabelsAndCircle(thresholdView_, viewCentre_);
+    DrawCommonOverlays(thresholdView_, true);
+}
+
+void MapViews::ComposeAbsolute() {
+    absoluteView_ = NewView();
+    ComposeView(absoluteRaster_, absoluteView_, frontal_ ? &*frontal_ : nullptr, kBlack);
+    DrawLabelsAndCircle(absoluteView_, viewCentre_);
+    DrawCommonOverlays(absoluteView_, true);
+}
+
+void MapViews::DrawMarks() {
+    if (annotations_.isEmpty()) return;
+    QPainter colour(&colourView_);
+    QPainter absolute(&absoluteView_);
+    DrawAnnotations(colour, &absolute, annotations_);
+}
+
+void MapViews::ComposeAll() {
+    ComposeColour();
+    ComposeNumeric();
+    ComposeThreshold();
+    ComposeAbsolute();
+    DrawMarks();
+}
+
+void MapViews::SetOptions(const MapOptions &options) {
+    options_ = options;
+    if (!hasPupil()) options_.pupil = false;
+    ComposeAll();
+}
+
+void MapViews::ChooseValueColour(QRgb colour) {
+    MapOptions options = options_;
+    if (options.showValues && options.valueColour == colour) {
+        options.showValues = false;
+    } else {
+        options.showValues = true;
+        options.valueColour = colour;
+    }
+    SetOptions(options);
+}
+
+Readout MapViews::ReadoutAt(MapTab tab, int x, int y) {
+    Readout readout;
+    double dx = x - viewCentre_.x();
+    double dy = y - viewCentre_.y();
+    const long r = RoundHalfEven(std::sqrt(dx * dx + dy * dy) / kViewScale);
+    // On the axes through the centre the angle is taken one pixel aside.
+    if (dx == 0) dx = 1;
+    if (dy == 0) dy = 1;
+    const int a = MeridianAngle(dx, dy);
+    if (r < kReadoutLimit) {
+        const double power = results_->grid.power(a, static_cast<int>(r));
+        if (power > 0) {
+            readout.kind = Readout::Kind::Value;
+            readout.texts = {QString::number(361 - a) + QStringLiteral("º"), Measure(r * exam_.mmPerPixel) + " mm",
+                             Measure(power) + " D", Measure(results_->grid.radius(a, static_cast<int>(r))) + " mm"};
+            readout.legendIndex = tab == MapTab::Absolute ? AbsoluteIndex(power) : NormalisedIndex(results_->scale, power);
+        } else {
+            readout.kind = Readout::Kind::NoValue;
+        }
+    }
+    BuildLegends(tab == MapTab::Absolute ? 0 : readout.legendIndex, tab == MapTab::Absolute ? readout.legendIndex : 0);
+    return readout;
+}
+
+void MapViews::AddAnnotation(int x, int y, const ReadoutTexts &texts) {
+    marker_ = QPoint(x, y);
+    const QString line = AnnotationLine(x, y, texts.power.left(5));
+    annotations_.append(line);
+    QPainter colour(&colourView_);
+    QPainter absolute(&absoluteView_);
+    DrawAnnotations(colour, &absolute, QStringList{line});
+}
+
+void MapViews::ClearAnnotations() {
+    annotations_.clear();
+    ComposeColour();
+    ComposeAbsolute();
+}
+
+PersonalisedValues MapViews::ScaleValues() const {
+    const ColourScale &s = results_->scale;
+    return {s.max, s.min, s.centre, s.step};
+}
+
+bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
+    const PersonalisedValues current = ScaleValues();
+    if (typed.max == current.max && typed.min == current.min && typed.centre == current.centre && typed.step == current.step)
+        return false;
+    ComputeNormalisedScale(exam_.d, exam_.counts, results_->scale, personalised ? &typed : nullptr);
+    WriteLevelFile(levelFileDirectory_, results_->scale, SystemDecimalSeparator());
+    BuildRasters();
+    ComposeAll();
+    BuildLegends(0, 0);
+    QPainter colour(&colourView_);
+    QPainter absolute(&absoluteView_);
+    DrawCross(colour, marker_.x(), marker_.y(), 8);
+    DrawCross(absolute, marker_.x(), marker_.y(), 8);
+    return true;
+}
+
+void MapViews::UpdateThreshold(int position) {
+    thresholdPosition_ = std::clamp(position, thresholdMinimum_, std::max(thresholdMinimum_, thresholdMaximum_));
+    thresholdRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, viewCentre_.x(), viewCentre_.y(), exam_,
+                                   results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+    ComposeThreshold();
+}
+
+QString MapViews::ThresholdText() const { return Format("0.0", thresholdPosition_ / 2.0); }
+
+TabularRows MapViews::Tabular(int pair) const {
+    QImage table;
+    return BuildTabularView(pair, exam_, table);
+}
+
+QImage MapViews::SmallMap(int pair) const {
+    QImage small = colourRaster_.scaled(148, 110, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QPainter painter(&small);
+    const QPoint origin(RoundToInt(exam_.centreX * 0.23), RoundToInt(exam_.centreY * 0.22));
+    const int length = RoundToInt(exam_.centreY * 0.22) - 5;
+    const auto line = [&](double degrees, QRgb colour) {
+        const double a = degrees * M_PI / 180.0;
+        painter.setPen(QColor::fromRgb(colour));
+        painter.drawLine(origin, origin + QPoint(RoundToInt(length * std::cos(a)), RoundToInt(length * std::sin(a))));
+    };
+    constexpr QRgb kBlue = 0xFF0000FFu;
+    constexpr QRgb kRed = 0xFFFF0000u;
+    line(pair - 180, pair < 90 ? kBlue : kRed);
+    line(pair, pair > 90 ? kBlue : kRed);
+    return small;
+}
+
+}  // namespace orvia::maps

@@ -1,0 +1,143 @@
+// Everything the map window shows, kept and drawn without widgets: the computed map, the
+// kept rasters and the four view pictures, the legends, the options, the readouts, the
+// operator's annotations, the scale panel's rule, the threshold and the tabular view. The
+// window (Inicial) only shows these pictures and passes the operator's actions in, so all
+// of it can be tested and timed without a screen.
+#pragma once
+
+#include "MapComputation.h"
+#include "Overlays.h"
+#include "MapModule.h"
+#include "TabularView.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace orvia::maps {
+
+inline constexpr double kViewScale = 0.77;
+inline constexpr int kViewWidth = 493;
+inline constexpr int kViewHeight = 369;
+inline constexpr int kLegendWidth = 115;
+inline constexpr int kLegendHeight = 369;
+inline constexpr int kReadoutLimit = 250;  // camera pixels from the centre
+
+// The window's tabs, in order; the report numbers them from 1.
+enum class MapTab { Colour = 0, Surface3D, Threshold, Tabular, Numeric, Absolute };
+
+// The options menu.
+struct MapOptions {
+    bool grid = true;
+    bool pupil = true;
+    bool keratometry = true;
+    bool showValues = false;          // "Mostrar Cor": a colour is checked
+    QRgb valueColour = 0xFF000000u;
+};
+
+// The four texts of a readout panel column.
+struct ReadoutTexts {
+    QString angle, distance, power, radius;
+    bool empty() const { return angle.isEmpty(); }
+};
+
+// What the pointer over the colour map or the absolute view reads.
+struct Readout {
+    enum class Kind { Value, NoValue, OutOfRange } kind = Kind::OutOfRange;
+    ReadoutTexts texts;  // set for Value; cleared for NoValue; unchanged for OutOfRange
+    int legendIndex = 0;  // colour index to highlight (0: none)
+};
+
+class MapViews {
+public:
+    // `exam` as the module keeps it (tangential powers already converted); images optional.
+    MapViews(const MapModuleKind &kind, MapExam exam, std::optional<QImage> frontal, std::string levelFileDirectory);
+
+    // Start-up: computes the map and the keratometry and builds every view.
+    void Compute();
+
+    const MapExam &exam() const { return exam_; }
+    const MapResults &results() const { return *results_; }
+    bool hasPupil() const { return exam_.pupil.found(); }
+    const std::optional<QImage> &frontal() const { return frontal_; }
+    QPoint viewCentre() const { return viewCentre_; }
+
+    // The pictures the window shows.
+    const QImage &view(MapTab tab) const;
+    const QImage &legend15() const { return legend15_; }
+    const QImage &legend25() const { return legend25_; }
+
+    // The texts of the keratometry panels (steep, flat, difference per zone) and the central readings.
+    std::array<std::array<QString, 3>, 3> KeratometryTexts() const;
+    QString CentralPowerText() const;
+    QString CentralRadiusText() const;
+    QString MaxPowerText() const;
+
+    // Options: every change redraws the overlays of all views.
+    const MapOptions &options() const { return options_; }
+    void SetOptions(const MapOptions &options);
+    // "Mostrar Cor": choosing the checked colour again turns value display off.
+    void ChooseValueColour(QRgb colour);
+
+    // The readout at view point (x, y); redraws the legend of that view with the highlight.
+    Readout ReadoutAt(MapTab tab, int x, int y);
+
+    // Left click with a valid readout: a mark at (x, y) with the first five characters of the
+    // power readout, on the colour map and absolute views. Right click clears every mark.
+    void AddAnnotation(int x, int y, const ReadoutTexts &texts);
+    void ClearAnnotations();
+    const QStringList &annotations() const { return annotations_; }
+    QPoint marker() const { return marker_; }
+    bool marked() const { return marker_ != QPoint(1000, 1000); }
+
+    // The scale panel: the four values it shows, and "OK". Returns false (and does nothing)
+    // when no value differs from the current scale.
+    PersonalisedValues ScaleValues() const;
+    bool ApplyScale(const PersonalisedValues &typed, bool personalised);
+
+    // The threshold track bar: range and start position in half dioptres.
+    int thresholdMinimum() const { return thresholdMinimum_; }
+    int thresholdMaximum() const { return thresholdMaximum_; }
+    int thresholdPosition() const { return thresholdPosition_; }
+    // "Atualizar": the threshold view for T = position / 2.
+    void UpdateThreshold(int position);
+    QString ThresholdText() const;  // T formatted "0.0"
+
+    // The tabular view of pair p (1..180): the two lists and the small map with its two lines.
+    TabularRows Tabular(int pair) const;
+    QImage SmallMap(int pair) const;
+
+    // The 3D legend with a highlighted index (0: none).
+    QImage Legend3D(int highlight) const;
+
+private:
+    void BuildLegends(int highlight15, int highlight25);
+    void BuildRasters();
+    void ComposeAll();
+    void ComposeColour();
+    void ComposeNumeric();
+    void ComposeThreshold();
+    void ComposeAbsolute();
+    void DrawCommonOverlays(QImage &view, bool keratometry);
+    void DrawMarks();
+
+    MapModuleKind kind_;
+    MapExam exam_;
+    std::optional<QImage> frontal_;
+    std::string levelFileDirectory_;
+    std::unique_ptr<MapResults> results_;
+    QPoint viewCentre_;
+    MapOptions options_;
+    QStringList annotations_;
+    QPoint marker_{1000, 1000};
+
+    QImage colourRaster_, numericRaster_, thresholdRaster_, absoluteRaster_;
+    QImage colourView_, numericView_, thresholdView_, absoluteView_;
+    QImage legend15_, legend25_;
+    int thresholdMinimum_ = 0, thresholdMaximum_ = 0, thresholdPosition_ = 0;
+};
+
+}  // namespace orvia::maps

@@ -1,0 +1,415 @@
+#include "Relatorio.h"
+
+#include "Bmp.h"
+#include "Canvas.h"
+#include "Errors.h"
+#include "IniFile.h"
+#include "Legends.h"
+#include "NumericView.h"
+#include "Rasters.h"
+#include "TabularView.h"
+
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orvia::maps {
+
+// ---- ReportPage ----
+
+void ReportPage::AddText(QPoint at, const QString &text, const QFont &font, QColor colour) {
+    elements_.emplace_back(Text{at, text, font, colour});
+}
+
+void ReportPage::AddPicture(const Picture &picture) { elements_.emplace_back(picture); }
+
+void ReportPage::AddDrawing(Drawing drawing) { elements_.emplace_back(std::move(drawing)); }
+
+void ReportPage::Paint(QPainter &painter) const {
+    for (const auto &element : elements_) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        if (const auto *text = std::get_if<Text>(&element)) {
+            painter.setFont(text->font);
+            painter.setPen(text->colour);
+            TextOut(painter, text->at.x(), text->at.y(), text->text);
+        } else if (const auto *picture = std::get_if<Picture>(&element)) {
+            QRect target = picture->frame;
+            if (picture->centred) {
+                QSize size = picture->image.size();
+                if (size.width() > target.width() || size.height() > target.height())
+                    size.scale(target.size(), Qt::KeepAspectRatio);
+                target = QRect(QPoint(0, 0), size);
+                target.moveCenter(picture->frame.center());
+            }
+            painter.drawImage(target, picture->image);
+            if (picture->framed) {
+                painter.setPen(QPen(Qt::black, 1));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(picture->frame.adjusted(-1, -1, 0, 0));
+            }
+        } else {
+            std::get<Drawing>(element)(painter);
+        }
+        painter.restore();
+    }
+}
+
+std::vector<ReportPage::Text> ReportPage::texts() const {
+    std::vector<Text> result;
+    for (const auto &element : elements_)
+        if (const auto *text = std::get_if<Text>(&element)) result.push_back(*text);
+    return result;
+}
+
+const ReportPage::Text *ReportPage::TextAt(QPoint at) const {
+    for (const auto &element : elements_)
+        if (const auto *text = std::get_if<Text>(&element); text && text->at == at) return text;
+    return nullptr;
+}
+
+// ---- TfrmRelat ----
+
+TfrmRelat::TfrmRelat(QString caption, QString title) : caption_(std::move(caption)), title_(std::move(title)) {}
+
+void TfrmRelat::PaintOn(QPaintDevice &device) const {
+    QPainter painter(&device);
+    if (!painter.isActive()) throw FileError("não foi possível desenhar o relatório");
+    const double scale = std::min(device.width() / double(kReportWidth), device.height() / double(kReportHeight));
+    painter.scale(scale, scale);
+    page_.Paint(painter);
+}
+
+void TfrmRelat::SetUpPrinter(QPrinter &printer) const {
+    printer.setFullPage(false);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(title_);
+}
+
+bool TfrmRelat::Print(QWidget *parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    PaintOn(printer);
+    return true;
+}
+
+void TfrmRelat::Preview(QWidget *parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(caption_);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter *target) { PaintOn(*target); });
+    preview.exec();
+}
+
+void TfrmRelat::WritePdf(const QString &path) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    SetUpPrinter(printer);
+    try {
+        PaintOn(printer);
+    } catch (const FileError &) {
+        throw FileError("não foi possível gravar " + path.toStdString());
+    }
+}
+
+// ---- BuildMapReport ----
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr double kWindowScale = 0.77;  // window view pixels per camera pixel, undone for the marks
+const QColor kNavy(0, 21, 162);
+
+QString U(const char *text) { return QString::fromUtf8(text); }
+
+QFont Arial(double points, bool bold = false) { return MapFont(QStringLiteral("Arial"), points, bold); }
+
+QFont ArialBlack(double points) {
+    QFont font = MapFont(QStringLiteral("Arial"), points, true);
+    font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+void FrameRect(QPainter &painter, const QRect &rect) {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+// Logo and the four clinic labels; a missing file leaves them empty.
+void AddClinic(ReportPage &page, const QString &programDirectory) {
+    if (const auto logo = LoadBmp((programDirectory + QStringLiteral("/LogoClinica.bmp")).toStdString())) {
+        const QImage image(reinterpret_cast<const uchar *>(logo->pixels.data()), logo->width, logo->height,
+                           logo->width * 4, QImage::Format_RGB32);
+        page.AddPicture({kReportLogo, image.copy(), true, false});
+    }
+    const IniFile clinic((programDirectory + QStringLiteral("/DadosClinica.ini")).toStdString());
+    const auto value = [&](const char *key) { return QString::fromStdString(clinic.ReadString("DADOS", key, "")); };
+    page.AddText({127, 13}, value("Nome"), Arial(16, true));
+    page.AddText({127, 39}, value("Endereco"), Arial(10));
+    page.AddText({127, 57}, value("CidadeEst"), Arial(10));
+    page.AddText({127, 75}, value("Fone"), Arial(10));
+}
+
+// The maker's emblem at the top right: Placido rings beside the name, a short rule under it,
+// and the line naming the instrument.
+void AddMaker(ReportPage &page, int model) {
+    page.AddDrawing([](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        const QPointF centre(913, 40);
+        for (int ring = 0; ring < 4; ++ring) {
+            const double radius = 24 - 6 * ring;
+            painter.setPen(QPen(ring % 2 ? QColor(Qt::black) : kNavy, 3));
+            painter.drawEllipse(centre, radius, radius);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(centre, 2.5, 2.5);
+        painter.setPen(QPen(kNavy, 2));
+        painter.drawLine(QPointF(946, 57), QPointF(1030, 57));
+    });
+    page.AddText({946, 22}, QStringLiteral("ORVIA"), ArialBlack(18), kNavy);
+    static const char *const names[] = {"ELMIR", "ORVIA", "VIRTA", "SANDOR"};
+    QString line = QStringLiteral("Topógrafo de Córnea");
+    if (model >= 0 && model < 4) line += QLatin1Char(' ') + QLatin1String(names[model]);
+    page.AddText({895, 67}, line, Arial(8));
+}
+
+void AddPatient(ReportPage &page, const std::array<QString, 7> &header) {
+    page.AddDrawing([](QPainter &painter) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(8, 107, 8 + 1031 - 1, 107);
+    });
+    page.AddText({28, 113}, header[0], Arial(14, true));
+    page.AddText({28, 142}, QStringLiteral("Responsável:"), Arial(10));
+    page.AddText({121, 141}, header[6], Arial(10, true));
+    page.AddText({478, 118}, QStringLiteral("Hora do exame:"), Arial(10));
+    page.AddText({585, 118}, header[5], Arial(10, true));
+    page.AddText({478, 141}, QStringLiteral("Data do Exame:"), Arial(10));
+    page.AddText({587, 141}, header[4], Arial(10, true));
+}
+
+// "Mapa Axial - " and the view name; a longer module title pushes the view name right.
+void AddTitle(ReportPage &page, const ReportModule &module, int view, const QString &eye) {
+    const QFont font = ArialBlack(11);
+    const QString label = U(module.titleLabel);
+    page.AddText({160, 169}, label, font);
+    const int nameX = std::max(266, 160 + QFontMetrics(font).horizontalAdvance(label));
+    page.AddText({nameX, 169}, U(module.viewNames[static_cast<std::size_t>(view - 1)]), font);
+    page.AddText({712, 169}, eye, Arial(10, true));
+}
+
+// The legend image: none on the tabular view; the threshold key on view 3; the 25-level
+// legend on view 6; the 15-level legend otherwise.
+void AddLegend(ReportPage &page, int view, const MapReportInput &input) {
+    if (view == 4) return;
+    QRect frame = kReportLegend;
+    if (view == 3) frame.setHeight(kReportThresholdLegendHeight);
+    const ColourScale scale = input.results->scale;
+    page.AddDrawing([view, frame, scale](QPainter &painter) {
+        painter.fillRect(frame, Qt::white);
+        painter.translate(frame.topLeft());
+        if (view == 3) {
+            painter.fillRect(QRect(QPoint(10, 10), QPoint(74, 29)), kNavy);
+            painter.fillRect(QRect(QPoint(10, 40), QPoint(74, 59)), QColor(255, 0, 0));
+        } else if (view == 6) {
+            DrawLegend25(painter, kReportLegend25Box, 0, LegendStyle::Report(9));
+        } else {
+            DrawLegend15(painter, kReportLegend15Box, scale, 0, LegendStyle::Report(10));
+        }
+        painter.translate(-frame.topLeft());
+        FrameRect(painter, frame.adjusted(-1, -1, 1, 1));
+    });
+    if (view == 3) {
+        page.AddText(frame.topLeft() + QPoint(79, 13), input.keyBelow, Arial(10));
+        page.AddText(frame.topLeft() + QPoint(79, 43), input.keyAbove, Arial(10));
+    }
+}
+
+// One overlay of the finished views, in camera pixels at scale 1 around the exam centre.
+void DrawOverlay(QImage &map, ReportOverlay overlay, const MapReportInput &input, int crossArm) {
+    const MapExam &exam = *input.exam;
+    const MapResults &results = *input.results;
+    const int cx = exam.centreX;
+    const int cy = exam.centreY;
+    if (overlay == ReportOverlay::Circle) {
+        DrawDottedCircle(map, cx + 4, cy, Qt::black, 5, 215);
+        return;
+    }
+    QPainter painter(&map);
+    switch (overlay) {
+    case ReportOverlay::Grid:
+        if (input.options.grid) DrawGrid(painter, 1.0, exam.mmPerPixel);
+        break;
+    case ReportOverlay::KeratometryAxes:
+        if (input.options.keratometry)
+            DrawKeratometryAxes(painter, {cx, cy}, 1.0, exam.mmPerPixel, results.zones, results.grid, input.options.values);
+        break;
+    case ReportOverlay::Cross: DrawCross(painter, cx, cy, crossArm); break;
+    case ReportOverlay::Pupil:
+        if (input.options.pupil && exam.pupil.found()) DrawPupil(painter, exam.pupil, 1.0);
+        break;
+    case ReportOverlay::Circle: break;
+    }
+}
+
+// The operator's marks, moved from window view pixels to camera pixels.
+void DrawMarks(QImage &map, int view, const MapReportInput &input, const ReportModule &module) {
+    const AnnotationPlacement placement{kWindowScale, 1};
+    QPainter painter(&map);
+    if (module.marks == ReportMarks::AnnotationTexts) {
+        AnnotationStyle style;
+        style.placement = placement;
+        style.crosses = false;
+        DrawAnnotations(painter, nullptr, input.annotations, style);
+    } else if (input.markedOnColourMap && view != 3) {
+        const QPoint at = placement.Place(input.marker);
+        DrawCross(painter, at.x(), at.y(), module.crossArm);
+    }
+}
+
+// The 640 x 480 map image of the view, on white, at one pixel per camera pixel.
+QImage MapImage(int view, const MapReportInput &input, const ReportModule &module) {
+    const MapExam &exam = *input.exam;
+    const MapResults &results = *input.results;
+    const int cx = exam.centreX;
+    const int cy = exam.centreY;
+    constexpr int width = kReportMap.width();
+    constexpr int height = kReportMap.height();
+    QImage map(width, height, QImage::Format_RGB32);
+    map.fill(kWhite);
+    if (view == 4) {
+        BuildTabularView(input.tabularPair, exam, map);
+        return map;
+    }
+    if (view == 2) {
+        if (!input.surface.isNull()) ComposeView(input.surface, map, nullptr, kWhite);
+        return map;
+    }
+
+    QImage raster;
+    switch (view) {
+    case 1: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Normalised, &results.scale, 0.0}, kBlack); break;
+    case 3: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Threshold, nullptr, input.threshold}); break;
+    case 6: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Absolute, nullptr, 0.0}); break;
+    default:
+        raster = QImage(width, height, QImage::Format_RGB32);
+        DrawNumericView(raster, 8, cy, cx, 1.0, results.grid, exam, results.scale);
+    }
+    ComposeView(raster, map, nullptr, kWhite);
+    for (ReportOverlay overlay : module.overlays)
+        if (view != 5 || overlay == ReportOverlay::Circle) DrawOverlay(map, overlay, input, module.crossArm);
+    DrawMarks(map, view, input, module);
+    QPainter painter(&map);
+    LabelStyle labels;
+    labels.fontSize = 10;
+    labels.colour = Qt::black;
+    DrawAngleLabels(painter, 230, cx, cy, labels, 10, 20);
+    return map;
+}
+
+// The readout of the marked point, on views 1 and 6 once a point has been marked there.
+void AddReadout(ReportPage &page, int view, const MapReportInput &input, const ReportModule &module) {
+    if (view != 1 && view != 6) return;
+    const std::array<QString, 4> &values = view == 1 ? input.colourReadout : input.absoluteReadout;
+    if (values[0].isEmpty()) return;
+    page.AddDrawing([](QPainter &painter) {
+        painter.fillRect(kReportReadout, Qt::white);
+        FrameRect(painter, kReportReadout);
+    });
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int y = kReportReadout.top() + 5 + 19 * static_cast<int>(i);
+        page.AddText({kReportReadout.left() + 6, y}, U(module.readoutCaptions[i]), Arial(9));
+        page.AddText({kReportReadout.left() + 74, y}, values[i], Arial(9, true));
+    }
+}
+
+// The frontal image scaled down and the lateral one as it is, each with a yellow cross
+// through its centre.
+void AddEyeImages(ReportPage &page, const MapReportInput &input) {
+    const auto add = [&page](const QRect &frame, QImage image, const char *caption) {
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::yellow, 1));
+        painter.drawLine(image.width() / 2, 0, image.width() / 2, image.height());
+        painter.drawLine(0, image.height() / 2, image.width(), image.height() / 2);
+        painter.end();
+        page.AddText(frame.topLeft() - QPoint(0, 16), U(caption), Arial(8, true));
+        page.AddPicture({frame, image, false, false});
+    };
+    if (!input.frontal.isNull())
+        add(kReportFrontal,
+            input.frontal.scaled(kReportFrontal.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32),
+            "Imagem Frontal");
+    if (!input.lateral.isNull()) {
+        QImage lateral(kReportLateral.size(), QImage::Format_RGB32);
+        lateral.fill(kWhite);
+        QPainter(&lateral).drawImage(0, 0, input.lateral);
+        add(kReportLateral, lateral, "Imagem Lateral");
+    }
+}
+
+void AddKeratometry(ReportPage &page, const std::array<QString, 9> &lines) {
+    page.AddText({816, 398}, QStringLiteral("Ceratometrias"), Arial(10, true));
+    const int tops[3] = {416, 503, 592};
+    const char *zones[3] = {"3 mm", "5 mm", "7 mm"};
+    const QColor colours[3] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
+    for (std::size_t zone = 0; zone < 3; ++zone) {
+        const QRect box(816, tops[zone], 200, 80);
+        page.AddDrawing([box](QPainter &painter) { FrameRect(painter, box); });
+        page.AddText(box.topLeft() + QPoint(5, 3), U(zones[zone]), Arial(8, true));
+        for (std::size_t line = 0; line < 3; ++line)
+            page.AddText(box.topLeft() + QPoint(14, 20 + 19 * static_cast<int>(line)), lines[3 * zone + line], Arial(9),
+                         colours[line]);
+    }
+}
+
+void AddCentral(ReportPage &page, const std::array<QString, 3> &values, const ReportModule &module) {
+    const int rows[3] = {614, 632, 651};
+    for (std::size_t i = 0; i < 3; ++i) {
+        page.AddText({654, rows[i]}, U(module.centralCaptions[i]), Arial(8));
+        page.AddText({745, rows[i]}, values[i], Arial(8, true));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input) {
+    if (view < 1 || view > 6) throw std::invalid_argument("vista do relatório inválida: " + std::to_string(view));
+    if (!input.exam || !input.results) throw std::invalid_argument("relatório sem mapa calculado");
+    const ReportModule &module = input.module ? *input.module : kAxialReport;
+    auto report = std::make_unique<TfrmRelat>(U(module.caption), U(module.reportTitle));
+    ReportPage &page = report->page();
+
+    AddClinic(page, input.programDirectory);
+    AddMaker(page, input.model);
+    AddPatient(page, input.header);
+    AddTitle(page, module, view, input.header[3]);
+    AddLegend(page, view, input);
+    page.AddPicture({kReportMap, MapImage(view, input, module), false, true});
+    AddReadout(page, view, input, module);
+    AddEyeImages(page, input);
+    AddKeratometry(page, input.keratometry);
+    AddCentral(page, input.central, module);
+    return report;
+}
+
+}  // namespace orvia::maps

@@ -1,0 +1,220 @@
+// The map window's pictures and rules, without the window: readouts, annotations, options,
+// the scale panel's "OK", the threshold and the tabular view.
+#include "MapFixtures.h"
+#include "MapViews.h"
+#include "Legends.h"
+#include "NumberFormat.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace orvia::maps {
+namespace {
+
+struct MapViewsTest : ::testing::Test {
+    orvia::testing::TempDir dir;
+    // A toric exam: 16 rings 11 px apart, steep along image meridian 30. Centre (320, 240)
+    // lands at view point (246, 185).
+    MapExam exam = [] {
+        MapExam e = testing::ToricExam(42.0, 2.0, 30);
+        e.centreX = 320;
+        e.centreY = 240;
+        e.pupil = PupilBox{{280, 200, 360, 280}};
+        return e;
+    }();
+    std::unique_ptr<MapViews> views;
+    void SetUp() override { Make(exam); }
+    void Make(const MapExam &e, std::optional<QImage> frontal = std::nullopt) {
+        views = std::make_unique<MapViews>(kAxialModule, e, std::move(frontal), dir.path().string());
+        views->Compute();
+    }
+    QPoint centre() const { return views->viewCentre(); }
+};
+
+TEST_F(MapViewsTest, ReadoutAnglesOnTheAxesThroughTheCentre) {
+    EXPECT_EQ(centre(), QPoint(246, 185));  // round(320 x 0.77) = round(246.4), round(240 x 0.77) = round(184.8)
+    struct Case {
+        int dx, dy;
+        const char *angle;
+    };
+    // On an axis the angle is taken one pixel aside: far enough out that pixel is less than
+    // half a degree off the axis; close in (40 view pixels) it is a whole degree.
+    for (const Case c : {Case{120, 0, "1º"}, Case{0, -120, "91º"}, Case{0, 120, "271º"}, Case{-120, 0, "181º"},
+                         Case{40, 0, "360º"}, Case{0, -40, "90º"}}) {
+        const Readout readout = views->ReadoutAt(MapTab::Colour, centre().x() + c.dx, centre().y() + c.dy);
+        ASSERT_EQ(readout.kind, Readout::Kind::Value) << c.angle;
+        EXPECT_EQ(readout.texts.angle, QString::fromUtf8(c.angle));
+    }
+    // 40 view pixels = round(40 / 0.77) = 52 camera pixels = 1.248 mm at 0.024 mm per pixel.
+    const Readout right = views->ReadoutAt(MapTab::Colour, centre().x() + 40, centre().y());
+    EXPECT_EQ(right.texts.distance, "1.25 mm");
+    const double power = views->results().grid.power(1, 52);  // meridian 1, as the "360º" above says
+    EXPECT_EQ(right.texts.power, QString::fromStdString(FormatFloat("#,##0.00;(#,##0.00)", power)) + " D");
+    EXPECT_EQ(right.legendIndex, NormalisedIndex(views->results().scale, power));
+}
+
+TEST_F(MapViewsTest, ReadoutOutsideTheMapOrBeyondItsReach) {
+    // Ring 16 lies at 176 camera pixels: 140 view pixels (182 camera) has no value.
+    Readout readout = views->ReadoutAt(MapTab::Colour, centre().x() + 140, centre().y());
+    EXPECT_EQ(readout.kind, Readout::Kind::NoValue);
+    EXPECT_TRUE(readout.texts.empty());
+    readout = views->ReadoutAt(MapTab::Colour, centre().x() + 200, centre().y());  // 260 camera pixels
+    EXPECT_EQ(readout.kind, Readout::Kind::OutOfRange);
+    // The absolute view reads the 25-level index.
+    readout = views->ReadoutAt(MapTab::Absolute, centre().x() + 40, centre().y());
+    EXPECT_EQ(readout.legendIndex, AbsoluteIndex(views->results().grid.power(1, 52)));
+}
+
+TEST_F(MapViewsTest, ReadoutHighlightsTheLegendRow) {
+    const QImage plain = views->legend15();
+    const Readout readout = views->ReadoutAt(MapTab::Colour, centre().x() + 40, centre().y());
+    ASSERT_GT(readout.legendIndex, 0);
+    EXPECT_NE(views->legend15(), plain);
+    views->ReadoutAt(MapTab::Colour, centre().x() + 140, centre().y());
+    EXPECT_EQ(views->legend15(), plain);
+}
+
+TEST_F(MapViewsTest, AnnotationsAreAddedToBothViewsAndClearedTogether) {
+    const QImage colourBefore = views->view(MapTab::Colour);
+    const QImage absoluteBefore = views->view(MapTab::Absolute);
+    const QPoint at = centre() + QPoint(30, 30);
+    const Readout readout = views->ReadoutAt(MapTab::Colour, at.x(), at.y());
+    views->AddAnnotation(at.x(), at.y(), readout.texts);
+    ASSERT_EQ(views->annotations().size(), 1);
+    EXPECT_EQ(views->annotations()[0], QStringLiteral("%1%%2%%3").arg(at.x()).arg(at.y()).arg(readout.texts.power.left(5)));
+    EXPECT_EQ(views->marker(), at);
+    EXPECT_NE(views->view(MapTab::Colour), colourBefore);
+    EXPECT_NE(views->view(MapTab::Absolute), absoluteBefore);
+    // An option change keeps the marks.
+    MapOptions options = views->options();
+    options.grid = !options.grid;
+    views->SetOptions(options);
+    options.grid = !options.grid;
+    views->SetOptions(options);
+    EXPECT_NE(views->view(MapTab::Colour), colourBefore);
+    views->ClearAnnotations();
+    EXPECT_TRUE(views->annotations().isEmpty());
+    EXPECT_EQ(views->view(MapTab::Colour), colourBefore);
+    EXPECT_EQ(views->view(MapTab::Absolute), absoluteBefore);
+}
+
+TEST_F(MapViewsTest, OptionsRedrawTheOverlays) {
+    const QImage all = views->view(MapTab::Colour);
+    const QImage numeric = views->view(MapTab::Numeric);
+    for (int which = 0; which < 3; ++which) {
+        MapOptions options;  // grid, pupil and keratometry on
+        (which == 0 ? options.grid : which == 1 ? options.pupil : options.keratometry) = false;
+        views->SetOptions(options);
+        EXPECT_NE(views->view(MapTab::Colour), all) << which;
+        EXPECT_NE(views->view(MapTab::Threshold), QImage()) << which;
+        EXPECT_EQ(views->view(MapTab::Numeric), numeric) << which;  // labels and circle only
+    }
+    views->SetOptions(MapOptions{});
+    EXPECT_EQ(views->view(MapTab::Colour), all);
+    // "Mostrar Cor": the checked colour chosen again turns the values off.
+    views->ChooseValueColour(0xFFFF0000u);
+    EXPECT_TRUE(views->options().showValues);
+    EXPECT_NE(views->view(MapTab::Colour), all);
+    views->ChooseValueColour(0xFF0000FFu);
+    EXPECT_EQ(views->options().valueColour, 0xFF0000FFu);
+    views->ChooseValueColour(0xFF0000FFu);
+    EXPECT_FALSE(views->options().showValues);
+    EXPECT_EQ(views->view(MapTab::Colour), all);
+}
+
+TEST_F(MapViewsTest, WithoutAPupilThePupilOptionStaysOff) {
+    exam.pupil = PupilBox{};
+    Make(exam);
+    EXPECT_FALSE(views->hasPupil());
+    EXPECT_FALSE(views->options().pupil);
+    MapOptions options;
+    options.pupil = true;
+    views->SetOptions(options);
+    EXPECT_FALSE(views->options().pupil);
+}
+
+TEST_F(MapViewsTest, ScaleOkRecomputesOnlyWhenAValueChanged) {
+    const PersonalisedValues current = views->ScaleValues();
+    const QImage before = views->view(MapTab::Colour);
+    EXPECT_FALSE(views->ApplyScale(current, true));
+    EXPECT_EQ(views->view(MapTab::Colour), before);
+    EXPECT_FALSE(views->results().scale.personalised);
+
+    PersonalisedValues typed = current;
+    typed.step = 0.25;
+    EXPECT_TRUE(views->ApplyScale(typed, true));
+    EXPECT_TRUE(views->results().scale.personalised);
+    EXPECT_DOUBLE_EQ(views->results().scale.level[14], typed.centre + 7 * 0.25);
+    EXPECT_NE(views->view(MapTab::Colour), before);
+    EXPECT_EQ(dir.Read("niveis.nvl").substr(0, 5), FormatFloat("00.00", typed.centre - 7 * 0.25));
+
+    // Unchecked, a change brings the automatic scale back.
+    EXPECT_TRUE(views->ApplyScale(current, false));
+    EXPECT_FALSE(views->results().scale.personalised);
+    EXPECT_DOUBLE_EQ(views->results().scale.step, current.step);
+}
+
+TEST_F(MapViewsTest, ThresholdRangeAndView) {
+    // Powers 42..44 D: maximum (44 + 1) x 2 = 90, minimum (42 + 1) x 2 = 86; the start position
+    // 45 is taken into the range.
+    EXPECT_EQ(views->thresholdMaximum(), 90);
+    EXPECT_EQ(views->thresholdMinimum(), 86);
+    EXPECT_EQ(views->thresholdPosition(), 86);
+    EXPECT_EQ(views->ThresholdText(), "43.0");
+    views->UpdateThreshold(87);
+    EXPECT_EQ(views->ThresholdText(), "43.5");
+    const QImage &view = views->view(MapTab::Threshold);
+    // Along the steep meridian 30 the power is 44 (red), along 120 it is 42 (dark blue).
+    const auto at = [&](int degrees) {
+        const double a = degrees * M_PI / 180;
+        return view.pixel(centre().x() + static_cast<int>(std::lround(60 * std::cos(a))),
+                          centre().y() + static_cast<int>(std::lround(60 * std::sin(a))));
+    };
+    EXPECT_EQ(at(30), NormalisedColour(15));
+    EXPECT_EQ(at(120), NormalisedColour(1));
+}
+
+TEST_F(MapViewsTest, TabularListsOfAPairAndTheSmallMap) {
+    MapExam shortened = exam;
+    shortened.counts[209] = 5;  // meridian 210: rings 0..4 listed, the rest "0.00"
+    Make(shortened);
+    const TabularRows rows = views->Tabular(30);
+    ASSERT_EQ(rows.nasal.size(), 16u);
+    ASSERT_EQ(rows.temporal.size(), 16u);
+    EXPECT_EQ(rows.nasal[2][1], "0.53");  // 22 px x 0.024 mm
+    EXPECT_EQ(rows.nasal[2][3], "44.00");
+    EXPECT_EQ(rows.temporal[4][3], "44.00");
+    EXPECT_EQ(rows.temporal[5][3], "0.00");
+    const QImage small = views->SmallMap(30);
+    EXPECT_EQ(small.size(), QSize(148, 110));
+    // The line towards meridian 30 is red for p < 90 ... 
+    const QPoint origin(74, 53);  // round(320 x 0.23), round(240 x 0.22)
+    const double a = 30 * M_PI / 180;
+    EXPECT_EQ(small.pixel(origin.x() + static_cast<int>(std::lround(30 * std::cos(a))), origin.y() + static_cast<int>(std::lround(30 * std::sin(a)))),
+              0xFFFF0000u);
+    // ... and the one towards 30 - 180 blue.
+    EXPECT_EQ(small.pixel(origin.x() - static_cast<int>(std::lround(30 * std::cos(a))), origin.y() - static_cast<int>(std::lround(30 * std::sin(a)))),
+              0xFF0000FFu);
+}
+
+TEST_F(MapViewsTest, WithoutAFrontalImageTheViewsAreBlackOutsideTheMap) {
+    EXPECT_EQ(views->view(MapTab::Colour).pixel(3, 100), 0xFF000000u);
+    QImage eye(640, 480, QImage::Format_RGB32);
+    eye.fill(0xFF808080u);
+    Make(exam, eye);
+    EXPECT_EQ(views->view(MapTab::Colour).pixel(3, 100), 0xFF808080u);
+    EXPECT_EQ(views->view(MapTab::Absolute).pixel(3, 100), 0xFF808080u);
+}
+
+TEST_F(MapViewsTest, PanelTexts) {
+    const auto texts = views->KeratometryTexts();
+    EXPECT_TRUE(texts[0][0].startsWith("44.00 (7.67) @ ")) << texts[0][0].toStdString();
+    EXPECT_TRUE(texts[0][0].endsWith("º (3mm)"));
+    EXPECT_TRUE(texts[2][1].startsWith("42.00 (8.04) @ ")) << texts[2][1].toStdString();
+    EXPECT_TRUE(texts[1][1].endsWith("º (5mm)"));
+    EXPECT_EQ(texts[0][2], "2.00 (-0.37)");
+    EXPECT_EQ(views->MaxPowerText(), "44.00 D");
+}
+
+}  // namespace
+}  // namespace orvia::maps

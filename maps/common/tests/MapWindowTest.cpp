@@ -1,0 +1,225 @@
+// The map window driven through its real widgets.
+#include "Inicial.h"
+#include "MapFixtures.h"
+#include "Surface3D.h"
+#include "TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvia::maps {
+namespace {
+
+struct MapWindowTest : ::testing::Test {
+    orvia::testing::TempDir dir;
+    std::unique_ptr<TfrmMapa> window;
+
+    MapExam Exam(bool pupil = true) const {
+        MapExam e = testing::ToricExam(42.0, 2.0, 30);
+        e.centreX = 320;
+        e.centreY = 240;
+        if (pupil) e.pupil = PupilBox{{280, 200, 360, 280}};
+        return e;
+    }
+    void Open(MapExam exam, std::optional<QImage> frontal = std::nullopt, std::optional<QImage> lateral = std::nullopt) {
+        MapWindowInput input;
+        input.exam = std::move(exam);
+        input.frontal = std::move(frontal);
+        input.lateral = std::move(lateral);
+        input.header = {"Maria da Silva", "12", "12.345.678-9", "Olho Direito", "12/12/2026", "14:30", "Dr. João"};
+        input.model = 2;
+        input.programDirectory = QString::fromStdString(dir.path().string());
+        window = std::make_unique<TfrmMapa>(kAxialModule, std::move(input));
+        window->Prepare();
+        window->resize(1200, 760);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <class T> T *Find(const char *name) const {
+        T *widget = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString Text(const char *name) const { return Find<QLabel>(name)->text(); }
+    QImage Shown(const char *name) const { return Find<QLabel>(name)->pixmap().toImage(); }
+    QAction *Option(const QString &text) const {
+        for (QAction *action : window->optionsMenu()->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    QPoint Centre() const { return window->views().viewCentre(); }
+    // The pointer moving over a widget with no button down, as the window system reports it.
+    static void MoveMouse(QWidget *widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+};
+
+TEST_F(MapWindowTest, HeaderShowsThePatientAndHidesTheLateralPanelWithoutImage) {
+    Open(Exam());
+    EXPECT_EQ(Text("lblNome"), "Maria da Silva");
+    EXPECT_EQ(Text("lblCodigo"), "12");
+    EXPECT_EQ(Text("lblRG"), "12.345.678-9");
+    EXPECT_EQ(Text("lblOlho"), "Olho Direito");
+    EXPECT_EQ(Text("lblData"), "12/12/2026");
+    EXPECT_EQ(Text("lblHora"), "14:30");
+    EXPECT_EQ(Text("lblModelo"), "VIRTA ");
+    EXPECT_EQ(Text("lblTitulo"), "Mapa Axial ");
+    EXPECT_FALSE(Find<QWidget>("pnlLateral")->isVisible());
+    EXPECT_EQ(Shown("imgMapa").pixel(3, 3) & 0xFFFFFFu, 0u);  // no frontal image: black
+    QStringList tabs;
+    for (int i = 0; i < window->pages()->count(); ++i) tabs << window->pages()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Mapa Colorido", "Mapa 3D", "Threshold", "Tabular", "Numérico", "Absoluto"}));
+}
+
+TEST_F(MapWindowTest, LateralImageIsShownWithItsLine) {
+    QImage lateral(140, 108, QImage::Format_RGB32);
+    lateral.fill(0xFF404040u);
+    Open(Exam(), std::nullopt, lateral);
+    QLabel *panel = Find<QLabel>("pnlLateral");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pixmap().toImage().pixel(70, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(panel->pixmap().toImage().pixel(20, 50), 0xFF404040u);
+}
+
+TEST_F(MapWindowTest, ReadoutsAtTheAxesAndAnnotations) {
+    Open(Exam());
+    QLabel *view = Find<QLabel>("imgMapa");
+    struct Case {
+        QPoint offset;
+        const char *angle;
+    };
+    for (const Case c : {Case{{120, 0}, "1º"}, Case{{0, -120}, "91º"}, Case{{0, 120}, "271º"}}) {
+        MoveMouse(view, Centre() + c.offset);
+        EXPECT_EQ(Text("lblAngulo1"), QString::fromUtf8(c.angle));
+        EXPECT_TRUE(Text("lblDioptria1").endsWith(" D"));
+        EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    }
+    // Off the map: labels cleared, normal pointer; a left click there adds nothing.
+    MoveMouse(view, Centre() + QPoint(150, 0));
+    EXPECT_EQ(Text("lblAngulo1"), "");
+    QTest::mouseClick(view, Qt::LeftButton, {}, Centre() + QPoint(150, 0));
+    EXPECT_TRUE(window->views().annotations().isEmpty());
+
+    const QImage before = Shown("imgMapa");
+    MoveMouse(view, Centre() + QPoint(50, 30));
+    const QString power = Text("lblDioptria1");
+    QTest::mouseClick(view, Qt::LeftButton, {}, Centre() + QPoint(50, 30));
+    ASSERT_EQ(window->views().annotations().size(), 1);
+    EXPECT_EQ(Text("lblDioptria2"), power);
+    EXPECT_EQ(Text("lblDioptria2A"), power);  // copied to the absolute view's panel too
+    EXPECT_NE(Shown("imgMapa"), before);
+    EXPECT_NE(Shown("imgAbsoluto"), window->views().view(MapTab::Colour));
+
+    QTest::mouseClick(view, Qt::RightButton, {}, Centre() + QPoint(200, 10));
+    EXPECT_TRUE(window->views().annotations().isEmpty());
+    EXPECT_EQ(Text("lblDioptria2"), "");
+    EXPECT_EQ(Shown("imgMapa"), before);
+}
+
+TEST_F(MapWindowTest, OptionsRedrawAndAMissingPupilDisablesItsOption) {
+    Open(Exam());
+    const QImage before = Shown("imgMapa");
+    Option("Mostrar Grade")->trigger();
+    EXPECT_FALSE(Option("Mostrar Grade")->isChecked());
+    EXPECT_NE(Shown("imgMapa"), before);
+    Option("Mostrar Grade")->trigger();
+    EXPECT_EQ(Shown("imgMapa"), before);
+    EXPECT_TRUE(Option("Mostrar Pupila")->isEnabled());
+
+    Open(Exam(false));
+    EXPECT_FALSE(Option("Mostrar Pupila")->isEnabled());
+    EXPECT_FALSE(Option("Mostrar Pupila")->isChecked());
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Absolute));
+    EXPECT_FALSE(Option("Mostrar Pupila")->isEnabled());
+}
+
+TEST_F(MapWindowTest, TabsEnableTheirButtons) {
+    Open(Exam());
+    struct Case {
+        MapTab tab;
+        bool options, scale;
+    };
+    for (const Case c : {Case{MapTab::Colour, true, true}, Case{MapTab::Threshold, true, false},
+                         Case{MapTab::Tabular, false, false}, Case{MapTab::Numeric, false, false},
+                         Case{MapTab::Absolute, true, false}}) {
+        window->pages()->setCurrentIndex(static_cast<int>(c.tab));
+        EXPECT_EQ(Find<QPushButton>("btnOpcoes")->isEnabled(), c.options) << static_cast<int>(c.tab);
+        EXPECT_EQ(Find<QPushButton>("btnEscala")->isEnabled(), c.scale) << static_cast<int>(c.tab);
+    }
+}
+
+TEST_F(MapWindowTest, ScaleOkRecomputesOnlyAfterAChange) {
+    Open(Exam());
+    QPushButton *scale = Find<QPushButton>("btnEscala");
+    QTest::mouseClick(scale, Qt::LeftButton);
+    EXPECT_TRUE(Find<QWidget>("pnlEscala")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>("edtIncremento")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("edtCentral")->text(), "43.00");
+    const QImage before = Shown("imgMapa");
+    QTest::mouseClick(Find<QPushButton>("btnOK"), Qt::LeftButton);
+    EXPECT_FALSE(Find<QWidget>("pnlEscala")->isVisible());
+    EXPECT_EQ(Shown("imgMapa"), before);
+
+    QTest::mouseClick(scale, Qt::LeftButton);
+    Find<QCheckBox>("chkPersonalizada")->click();
+    EXPECT_TRUE(Find<QLineEdit>("edtIncremento")->isEnabled());
+    Find<QLineEdit>("edtIncremento")->setText("0.25");
+    QTest::mouseClick(Find<QPushButton>("btnOK"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(window->views().results().scale.step, 0.25);
+    EXPECT_TRUE(window->views().results().scale.personalised);
+    EXPECT_NE(Shown("imgMapa"), before);
+}
+
+TEST_F(MapWindowTest, ThresholdLabelAndUpdate) {
+    Open(Exam());
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Threshold));
+    QSlider *bar = Find<QSlider>("tkbLimiar");
+    EXPECT_EQ(bar->minimum(), 86);
+    EXPECT_EQ(bar->maximum(), 90);
+    bar->setValue(87);
+    EXPECT_EQ(Text("lblLimiar"), "43.5 D");
+    const QImage before = Shown("imgThreshold");
+    QTest::mouseClick(Find<QPushButton>("btnAtualizar"), Qt::LeftButton);
+    EXPECT_NE(Shown("imgThreshold"), before);
+    EXPECT_EQ(Text("lblMaior"), "> 43.5");
+    EXPECT_EQ(Text("lblMenor"), "< 43.5");
+}
+
+TEST_F(MapWindowTest, TabularListsFollowTheTrackBarAfterItsTimer) {
+    Open(Exam());
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Tabular));
+    QTableWidget *nasal = Find<QTableWidget>("lswNasal");
+    QTableWidget *temporal = Find<QTableWidget>("lswTemporal");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nasal->item(2, 3) != nullptr; }, 2000));  // pair 90 at start
+    EXPECT_EQ(nasal->item(2, 3)->text(), "42.50");  // meridian 90, 60 degrees from the steep one
+    QSlider *bar = Find<QSlider>("tkbTabular");
+    bar->setValue(30);
+    EXPECT_EQ(Text("lblAngulo"), "Ângulo - 30º");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nasal->item(2, 3)->text() == "44.00"; }, 2000));
+    EXPECT_EQ(temporal->item(2, 3)->text(), "44.00");
+    EXPECT_EQ(nasal->item(2, 1)->text(), "0.53");
+    EXPECT_EQ(nasal->horizontalHeaderItem(0)->text(), "Disco");
+}
+
+TEST_F(MapWindowTest, TheThreeDimensionalViewPicksAPoint) {
+    Open(Exam());
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Surface3D));
+    auto *surface = window->findChild<Surface3DView *>();
+    ASSERT_NE(surface, nullptr);
+    emit surface->pointPicked(25, 25, 43.21);
+    EXPECT_EQ(Text("lblDioptria3D"), "43.21 D");
+}
+
+}  // namespace
+}  // namespace orvia::maps

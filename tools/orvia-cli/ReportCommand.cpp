@@ -1,0 +1,39 @@
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "MemoryStream.h"
+#include "NumberFormat.h"
+#include "TextList.h"
+#include "orvia_abi.h"
+
+namespace orvia::cli {
+
+int ReportCommand(const std::vector<std::string> &arguments) {
+    const char *usage = "uso: orvia-cli report --plugin ARQUIVO --exam DIR/NOME --factor F --view N --pdf SAIDA.pdf";
+    Options options;
+    if (!ParseOptions(arguments, {"plugin", "exam", "factor", "view", "pdf"}, {}, options)) return Fail(usage);
+    double factor = 0.0;
+    if (!ParseFactor(options["factor"], factor)) return Fail("fator de correção inválido: " + options["factor"]);
+    int32_t view = 0;
+    if (!TryParseInteger(options["view"], view) || view < 1 || view > 6) return Fail("vista inválida (1 a 6): " + options["view"]);
+    ExamData exam;
+    if (const std::string error = ReadExam(options["exam"], exam); !error.empty()) return Fail(error);
+
+    QLibrary library;
+    std::string error;
+    const auto relatorio = reinterpret_cast<OrviaRelatorioPDFFn>(ResolveEntryPoint(library, options["plugin"], "RelatorioPDF", error));
+    if (!relatorio) return Fail(error);
+
+    // No patient: seven empty header lines. The virtual instrument's model and z0.
+    MemoryStream header;
+    WriteLines(header.stream(), std::vector<std::string>(7));
+    const OrviaDeviceParams params{2, factor, -110};
+    StderrCapture capture;
+    const int32_t result = relatorio(header.stream(), exam.centre.x, exam.centre.y, exam.m.rows, exam.counts.values,
+                                     exam.d.rows, exam.pupil.values, &params, view, options["pdf"].c_str());
+    const std::string reason = capture.Finish();
+    library.unload();
+    if (result != 0) return Fail("o relatório não pôde ser gerado" + (reason.empty() ? std::string() : ": " + reason));
+    return kExitOk;
+}
+
+}  // namespace orvia::cli
