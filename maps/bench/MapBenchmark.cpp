@@ -1,5 +1,7 @@
-// Speed of the thumbnail entry point and of its parts on a full exam (17 valid rings on
-// every meridian). Run: build/maps/bench/orvia_map_benchmark (inside Xvfb or offscreen).
+// Speed of the thumbnail entry point and of its parts, and of the map window, on a full exam
+// (17 valid rings on every meridian). Run: build/maps/bench/orvia_map_benchmark (inside Xvfb
+// or offscreen).
+#include "Inicial.h"
 #include "Interpolation.h"
 #include "Keratometry.h"
 #include "MapComputation.h"
@@ -11,6 +13,7 @@
 #include "orvia_abi.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibrary>
 
 #include <benchmark/benchmark.h>
@@ -127,6 +130,52 @@ void BM_Thumbnail(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(DrawThumbnail(c.exam, c.results, kAxialThumbnail));
 }
 
+// From the entry point's work to the window's first paint: the map computed, every view
+// built, the window laid out, shown and painted once.
+void BM_MapWindowOpen(benchmark::State &state) {
+    const QString directory = QDir::tempPath();
+    for (auto _ : state) {
+        MapWindowInput input;
+        input.exam = FullExam();
+        input.header = {"Paciente", "1", "", "Olho Direito", "12/12/2026", "10:00", ""};
+        input.programDirectory = directory;
+        TfrmMapa window(kAxialModule, std::move(input));
+        window.Prepare();
+        window.show();
+        window.repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+}
+
+// The window's redraws after the operator's changes.
+void BM_ScaleChange(benchmark::State &state) {
+    MapViews views(kAxialModule, FullExam(), std::nullopt, QDir::tempPath().toStdString());
+    views.Compute();
+    PersonalisedValues typed = views.ScaleValues();
+    for (auto _ : state) {
+        typed.step = typed.step == 0.5 ? 0.25 : 0.5;
+        benchmark::DoNotOptimize(views.ApplyScale(typed, true));
+    }
+}
+
+void BM_ThresholdUpdate(benchmark::State &state) {
+    MapViews views(kAxialModule, FullExam(), std::nullopt, QDir::tempPath().toStdString());
+    views.Compute();
+    int position = views.thresholdMinimum();
+    for (auto _ : state) {
+        position = position == views.thresholdMinimum() ? views.thresholdMaximum() : views.thresholdMinimum();
+        views.UpdateThreshold(position);
+        benchmark::DoNotOptimize(views.view(MapTab::Threshold).constBits());
+    }
+}
+
+BENCHMARK(BM_MapWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThresholdUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Visualizar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisualizarLoadedPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpolation)->Unit(benchmark::kMillisecond);
