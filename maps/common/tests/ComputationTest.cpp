@@ -2,6 +2,7 @@
 #include "Keratometry.h"
 #include "MapComputation.h"
 #include "MapFixtures.h"
+#include "PlacidoTarget.h"
 #include "Rounding.h"
 #include "SurfaceGrid.h"
 #include "Tangential.h"
@@ -208,6 +209,19 @@ TEST(SurfaceGrid, FollowsTheMapInsideAndTheFloorOutside) {
     // Column 35 is x = -160 + 35 x 6.4 = 64, row 25 is y = 0: meridian 360 at radius 64.
     EXPECT_DOUBLE_EQ(surface[35][25], grid.power(360, 64));
     EXPECT_DOUBLE_EQ(surface[35][25], 46.4);
+}
+
+TEST(PlacidoTarget, BoundariesOnTheCone) {
+    const PlacidoTarget target = BuildPlacidoTarget(0.0);
+    const double sin53 = std::sin(53 * 3.14159 / 180);
+    const double cos53 = std::cos(53 * 3.14159 / 180);
+    EXPECT_NEAR(target.rimX, 9.525, 1e-12);
+    EXPECT_NEAR(target.X[0], 9.525 + 5.0 * sin53, 1e-12);  // the first boundary, with z0 = 0
+    EXPECT_NEAR(target.X[15], 9.525 + 112.8 * sin53, 1e-9);
+    EXPECT_NEAR(target.Z[3] - target.rimZ, 24.2 * cos53, 1e-9);
+    const PlacidoTarget shifted = BuildPlacidoTarget(-110.0);
+    EXPECT_NEAR(shifted.Z[7] - target.Z[7], -110.0, 1e-12);
+    EXPECT_EQ(shifted.X, target.X);
 }
 
 }  // namespace
