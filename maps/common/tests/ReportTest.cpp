@@ -17,6 +17,8 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include "ImageChecks.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -30,24 +32,17 @@
 namespace orvia::maps {
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFFu;
-constexpr QRgb kBlack = 0xFF000000u;
-constexpr QRgb kRed = 0xFFFF0000u;
-constexpr QRgb kBlue = 0xFF0000FFu;
-constexpr QRgb kGreen = 0xFF00FF00u;
-constexpr QRgb kYellow = 0xFFFFFF00u;
+using testing::At;
+using testing::Count;
+using testing::kBlack;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::kWhite;
+using testing::kYellow;
 constexpr QRgb kNavy = 0xFF0015A2u;  // (0, 21, 162)
 
-QRgb At(const QImage &image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 QRgb Inverted(QRgb colour) { return ~colour | 0xFF000000u; }
-
-int Count(const QImage &image, QRgb colour, QRect area) {
-    area &= image.rect();
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += At(image, x, y) == colour;
-    return n;
-}
 
 // A point of the map image (camera pixels) on the page.
 QPoint OnPage(int x, int y) { return kReportMap.topLeft() + QPoint(x, y); }

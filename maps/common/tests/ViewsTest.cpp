@@ -1,5 +1,6 @@
 // The map pictures at chosen pixels: composition over the eye image, pupil, grid,
 // keratometry axes, annotations, legends, numeric and tabular views.
+#include "ImageChecks.h"
 #include "Legends.h"
 #include "MapFixtures.h"
 #include "NumericView.h"
@@ -17,11 +18,13 @@
 namespace orvia::maps {
 namespace {
 
-constexpr QRgb kBlack = 0xFF000000u;
-constexpr QRgb kWhite = 0xFFFFFFFFu;
-constexpr QRgb kRed = 0xFFFF0000u;
-constexpr QRgb kBlue = 0xFF0000FFu;
-constexpr QRgb kYellow = 0xFFFFFF00u;
+using testing::At;
+using testing::Count;
+using testing::kBlack;
+using testing::kBlue;
+using testing::kRed;
+using testing::kWhite;
+using testing::kYellow;
 
 QImage Filled(int width, int height, QRgb colour) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -29,17 +32,6 @@ QImage Filled(int width, int height, QRgb colour) {
     return image;
 }
 
-QRgb At(const QImage &image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
-
-// Pixels of `colour` inside `area` (clipped to the image).
-int Count(const QImage &image, QRgb colour, QRect area) {
-    area &= image.rect();
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += At(image, x, y) == (colour | 0xFF000000u);
-    return n;
-}
-int Count(const QImage &image, QRgb colour) { return Count(image, colour, image.rect()); }
 
 // The smallest rectangle holding every pixel of `colour`; empty when there is none.
 QRect Bounds(const QImage &image, QRgb colour) {
