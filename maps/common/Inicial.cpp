@@ -473,10 +473,7 @@ QWidget *TfrmMapa::BuildButtons() {
     scaleButton_ = button(QStringLiteral("Escala"), "btnEscala");
     scaleButton_->setCheckable(true);
     connect(scaleButton_, &QPushButton::toggled, this, &TfrmMapa::ScaleClick);
-    connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, [this] {
-        views_->ClearAnnotations();
-        close();
-    });
+    connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, &QDialog::close);
 
     // The scale panel, shown by "Escala".
     scalePanel_ = new QGroupBox(QStringLiteral("Escala"), bar);
