@@ -19,14 +19,16 @@ set(INI "${PROGRAM_DIR}/ORVIA.INI")
 if(NOT EXISTS "${INI}")
   # A fresh installation drives the virtual instrument (device model 2). Its telecentric
   # camera sees 0.024 mm of the eye per image pixel; z0 places the apex of the ring cone
-  # 110 mm in front of the corneal vertex. The calibration date is that of installation.
+  # 120 mm in front of the corneal vertex, so that on a 7.8 mm cornea the sixteen rings
+  # reflect from 0.46 to 4.15 mm off the apex (19 to 173 pixels from the ring centre).
+  # The calibration date is that of installation.
   string(TIMESTAMP NOW "%d/%m/%Y %H:%M:%S")
   set(CRLF "\r\n")
   string(CONCAT TEXT
     "[ORVIA]${CRLF}"
     "TIPO=2${CRLF}"
     "FATORCORRECAO=0.024${CRLF}"
-    "z0=-110${CRLF}"
+    "z0=-120${CRLF}"
     "${CRLF}"
     "[DIRETORIOS]${CRLF}"
     "DIRCT=${DATA_DIR}${CRLF}"

@@ -78,18 +78,47 @@ std::string FormatGridLine(const double (&row)[kRings]) {
     return line;
 }
 
-void ExamFiles::WriteGrid(int64_t patientCode, int64_t examCode, char kind, const MeridianGrid &grid) const {
+namespace {
+
+// `exam` names the exam in the error raised for a value that is not finite.
+void WriteGridLines(const std::string &path, const std::string &exam, const MeridianGrid &grid) {
     std::vector<std::string> lines;
     lines.reserve(kMeridians);
     for (int k = 0; k < kMeridians; ++k) {
         for (double value : grid.rows[k])
             if (!std::isfinite(value))
-                throw ConversionError("A grade do exame " + std::to_string(examCode) + " contém um valor inválido (meridiano " +
+                throw ConversionError("A grade do exame " + exam + " contém um valor inválido (meridiano " +
                                       std::to_string(k + 1) + ")");
         lines.push_back(FormatGridLine(grid.rows[k]));
     }
+    WriteFileAtomically(path, JoinLines(lines));
+}
+
+}  // namespace
+
+void WriteGridFile(const std::string &path, const MeridianGrid &grid) { WriteGridLines(path, path, grid); }
+
+void WriteAuxFile(const std::string &path, const MeridianCounts &counts, double centreX, double centreY,
+                  const PupilBox &pupil) {
+    std::vector<std::string> lines;
+    lines.reserve(367);
+    lines.push_back(FormatFloat("0", centreX));
+    lines.push_back(FormatFloat("0", centreY));
+    lines.push_back("@");
+    for (int32_t value : pupil.values) lines.push_back(std::to_string(value));
+    for (int32_t count : counts.values) lines.push_back(std::to_string(count));
+    WriteFileAtomically(path, JoinLines(lines));
+}
+
+void WriteExamFiles(const ExamPaths &paths, const ExamData &exam) {
+    WriteGridFile(paths.d, exam.d);
+    WriteGridFile(paths.m, exam.m);
+    WriteAuxFile(paths.a, exam.counts, exam.centre.x, exam.centre.y, exam.pupil);
+}
+
+void ExamFiles::WriteGrid(int64_t patientCode, int64_t examCode, char kind, const MeridianGrid &grid) const {
     const ExamPaths paths = PatientExamPaths(examsRoot_, patientCode, examCode);
-    WriteFileAtomically(kind == 'm' ? paths.m : paths.d, JoinLines(lines));
+    WriteGridLines(kind == 'm' ? paths.m : paths.d, std::to_string(examCode), grid);
 }
 
 void ExamFiles::WriteDGrid(int64_t patientCode, int64_t examCode, const MeridianGrid &grid) const {
@@ -102,14 +131,7 @@ void ExamFiles::WriteMGrid(int64_t patientCode, int64_t examCode, const Meridian
 
 void ExamFiles::WriteAux(int64_t patientCode, int64_t examCode, const MeridianCounts &counts, double centreX,
                          double centreY, const PupilBox &pupil) const {
-    std::vector<std::string> lines;
-    lines.reserve(367);
-    lines.push_back(FormatFloat("0", centreX));
-    lines.push_back(FormatFloat("0", centreY));
-    lines.push_back("@");
-    for (int32_t value : pupil.values) lines.push_back(std::to_string(value));
-    for (int32_t count : counts.values) lines.push_back(std::to_string(count));
-    WriteFileAtomically(PatientExamPaths(examsRoot_, patientCode, examCode).a, JoinLines(lines));
+    WriteAuxFile(PatientExamPaths(examsRoot_, patientCode, examCode).a, counts, centreX, centreY, pupil);
 }
 
 void ExamFiles::ReadGrid(const std::string &path, MeridianGrid &grid) const {

@@ -62,6 +62,14 @@ private:
     char separator_;
 };
 
+// The three files of an exam at any paths (an example's, a batch output): d, m, then a, in
+// the formats of the writers above; each file is written whole or left untouched. Throws
+// FileError when a file cannot be written, ConversionError for a value that is not finite.
+void WriteGridFile(const std::string &path, const MeridianGrid &grid);
+void WriteAuxFile(const std::string &path, const MeridianCounts &counts, double centreX, double centreY,
+                  const PupilBox &pupil);
+void WriteExamFiles(const ExamPaths &paths, const ExamData &exam);
+
 // One line of a grid file: the 17 values, each as "00.00" followed by a blank.
 std::string FormatGridLine(const double (&row)[kRings]);
 

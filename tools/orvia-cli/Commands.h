@@ -9,6 +9,7 @@ namespace orvia::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitRefused = 3;  // process: the library found no usable exam in the image
 
 // Prints "orvia-cli: <message>" as one line on stderr and returns kExitBadInput.
 int Fail(const std::string &message);
@@ -20,8 +21,19 @@ int ReadExamCommand(const std::vector<std::string> &arguments);
 // Visualizar on the exam; the keratometry summary as one JSON object, the thumbnail on request.
 int SummaryCommand(const std::vector<std::string> &arguments);
 
+// process FRONTAL.bmp --factor F --out DIR/NAME [--library PATH]: ProcessaImagem of the
+// installation's ring-processing library (or the one given) on the frame; writes NAMEm.txt,
+// NAMEd.txt and NAMEa.txt in DIR. kExitRefused when the library returns other than 1.
+int ProcessCommand(const std::vector<std::string> &arguments);
+
 // report --plugin PATH --exam DIR/NAME --factor F --view N --pdf OUT.pdf: the plug-in's
 // RelatorioPDF on the exam, view N (1..6) of the printed map report as a PDF file.
 int ReportCommand(const std::vector<std::string> &arguments);
+
+// simulate --cornea CORNEA --out FRONTAL.bmp [--lateral LATERAL.bmp] [--offset X,Y,Z]
+// [--lids UPPER,LOWER] [--seed N]: the virtual instrument's frontal (and lateral) image of a
+// model cornea, the eye offset by X, Y, Z mm, eyelid edges UPPER and LOWER mm from the apex,
+// sensor noise from seed N (0: none).
+int SimulateCommand(const std::vector<std::string> &arguments);
 
 }  // namespace orvia::cli

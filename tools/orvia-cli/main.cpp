@@ -22,8 +22,10 @@ int Fail(const std::string &message) {
 int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
+        {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},
         {"report", orvia::cli::ReportCommand},
+        {"simulate", orvia::cli::SimulateCommand},
         {"summary", orvia::cli::SummaryCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {

@@ -86,6 +86,26 @@ TEST_F(ExamFilesTest, RoundTripsAWholeExam) {
     EXPECT_EQ(aux[366], std::to_string(359 % 17));
 }
 
+TEST_F(ExamFilesTest, WritesAnExampleExamByteForByteAsThePatientWriters) {
+    ExamData written;
+    for (int k = 0; k < kMeridians; ++k) written.counts[k] = 16 - k % 3;
+    written.m = NumberedGrid();
+    written.d = FilledGrid(44.125);
+    written.centre = {319.6, 240.2};
+    written.pupil = PupilBox{{251, 171, 389, 309}};
+    WriteExamFiles(ExampleExamPaths(dir.path().string(), "Central01"), written);
+    files.WriteDGrid(12, 345, written.d);
+    files.WriteMGrid(12, 345, written.m);
+    files.WriteAux(12, 345, written.counts, written.centre.x, written.centre.y, written.pupil);
+    for (const char *suffix : {"m.txt", "d.txt", "a.txt"})
+        EXPECT_EQ(dir.Read(std::string("Central01") + suffix), dir.Read(std::string("12/345") + suffix)) << suffix;
+
+    MeridianGrid bad = FilledGrid(1.0);
+    bad[3][4] = std::nan("");
+    EXPECT_THROW(WriteGridFile(dir / "Xd.txt", bad), ConversionError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Xd.txt"));
+}
+
 TEST_F(ExamFilesTest, ReadsLinesWithOrWithoutTrailingBlankAndEitherSeparator) {
     const std::string path = dir.Write("g.txt", GridText({
         "07.85 08.00 ",                 // written form
