@@ -20,7 +20,7 @@ namespace {
 float EdgeThreshold(const Exposure &exposure) { return std::max(3.0f, 0.06f * exposure.contrast()); }
 
 // Width (sigma, degrees) of the averaging of ring radii over neighbouring meridians.
-constexpr double kSmoothingDegrees = 3.0;
+constexpr double kSmoothingDegrees = 4.0;
 
 // Meridians where a few rings are valid: fewer than half of them means no usable pattern.
 bool EnoughRings(const RingEdges &rings) {
