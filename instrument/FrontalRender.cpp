@@ -2,6 +2,7 @@
 #include "EyeAppearance.h"
 #include "ImageFilters.h"
 #include "RingReflection.h"
+#include "VectorState.h"
 
 #include <cmath>
 
@@ -46,6 +47,7 @@ Coverage PixelCoverage(const RingTracer &tracer, int i, int j, const Sight *cons
 }  // namespace
 
 Bitmap RenderFrontal(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera) {
+    maps::ClearUpperVectorState();  // a Qt host may have left it slowing every step
     const RingTracer tracer(cornea, offset, camera);
     // The band seen at every pixel corner; a pixel whose four corners agree sees one band.
     const int cornersAcross = kImageWidth + 1;

@@ -7,6 +7,7 @@
 #include "RingCentre.h"
 #include "RingEdges.h"
 #include "RingRefinement.h"
+#include "VectorState.h"
 
 #include <cmath>
 #include <numbers>
@@ -32,6 +33,7 @@ bool EnoughRings(const RingEdges &rings) {
 }  // namespace
 
 FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const InstallationSettings &settings) {
+    maps::ClearUpperVectorState();  // the host's libraries may have left it slowing every step
     FrameResult result;
     if (image.width != kFrameWidth || image.height != kFrameHeight || !(mmPerPixel > 0)) {
         result.code = kBadImage;
