@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
   libxkbcommon-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
-  libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils imagemagick
 )
 

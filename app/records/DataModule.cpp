@@ -1,0 +1,94 @@
+#include "DataModule.h"
+
+#include "Dialogs.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace orvia::records {
+
+namespace {
+
+// orvia_fold(text): the text case-folded as QString::toCaseFolded does, so filters ignore
+// the case of accented letters too (SQLite's own NOCASE folds only A to Z).
+void Fold(sqlite3_context *context, int, sqlite3_value **arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(arguments[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+QString OpenConnection() {
+    const QString name = QStringLiteral("orvia-records-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // The connection's own database is an empty one in memory; the table files are attached
+    // to it as they open ("file:" names, so that they open read-write without being created).
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open()) throw DatabaseError(db.lastError().text());
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("Driver SQLite inesperado."));
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.data());
+    if (sqlite3_create_function_v2(sqlite, "orvia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Fold, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
+    return name;
+}
+
+PostErrorAction Warn(const QString &text) {
+    ui::Dialogs::Show({nullptr, ui::kInformationCaption, text, ui::DialogIcon::Warning, ui::DialogButtons::Ok});
+    return PostErrorAction::Abort;
+}
+
+}  // namespace
+
+TDMPrincipal::TDMPrincipal(const QString &databaseDir)
+    : databaseDir_(databaseDir),
+      connection_(OpenConnection()),
+      tblMedicos(*FindTableDef(QStringLiteral("Medicos")), connection_, databaseDir),
+      tblPacientes(*FindTableDef(QStringLiteral("Pacientes")), connection_, databaseDir),
+      tblExames(*FindTableDef(QStringLiteral("Exames")), connection_, databaseDir),
+      tblLaudos(*FindTableDef(QStringLiteral("Laudos")), connection_, databaseDir),
+      tblLaudoTextos(*FindTableDef(QStringLiteral("LaudoTextos")), connection_, databaseDir) {
+    tblPacientes.SetOnPostError(&TDMPrincipal::tblPacientesPostError);
+    tblMedicos.SetOnPostError(&TDMPrincipal::tblMedicosPostError);
+    tblExames.SetIndexName(QStringLiteral("idxCodPaciente"));
+    tblExames.SetMasterLink(&tblPacientes, QStringLiteral("CodPaciente"));
+}
+
+TDMPrincipal::~TDMPrincipal() {
+    for (TTable *table : {&tblLaudoTextos, &tblLaudos, &tblExames, &tblPacientes, &tblMedicos}) table->Close();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlDatabase TDMPrincipal::database() const { return QSqlDatabase::database(connection_, false); }
+
+TTable *TDMPrincipal::Table(const QString &name) {
+    for (TTable *table : {&tblMedicos, &tblPacientes, &tblExames, &tblLaudos, &tblLaudoTextos})
+        if (table->tableName().compare(name, Qt::CaseInsensitive) == 0) return table;
+    return nullptr;
+}
+
+PostErrorAction TDMPrincipal::tblPacientesPostError(const DatabaseError &error) {
+    if (error.code() == kRequiredFieldEmpty) return Warn(kPatientNameRequiredMessage);
+    return PostErrorAction::Fail;
+}
+
+PostErrorAction TDMPrincipal::tblMedicosPostError(const DatabaseError &error) {
+    if (error.code() == kKeyViolation) return Warn(kPhysicianExistsMessage);
+    if (error.code() == kRequiredFieldEmpty) return Warn(kPhysicianNameRequiredMessage);
+    return PostErrorAction::Fail;
+}
+
+}  // namespace orvia::records

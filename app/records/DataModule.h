@@ -1,0 +1,52 @@
+// The data module: one connection to the records, the five tables on it, and the handlers
+// that turn the two storing errors of patients and physicians into plain messages. Created
+// once at process start and shared by every window; no table is open at creation.
+#pragma once
+
+#include "Table.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orvia::records {
+
+inline const QString kPatientNameRequiredMessage = QStringLiteral("É necessário o preenchimento do nome do paciente");
+inline const QString kPhysicianExistsMessage = QStringLiteral("Médico já cadastrado.");
+inline const QString kPhysicianNameRequiredMessage = QStringLiteral("É necessário o preenchimento do nome do médico.");
+
+class TDMPrincipal {
+public:
+    // `databaseDir` is the BANCODADOS directory holding the five table files.
+    explicit TDMPrincipal(const QString &databaseDir);
+    ~TDMPrincipal();
+    TDMPrincipal(const TDMPrincipal &) = delete;
+    TDMPrincipal &operator=(const TDMPrincipal &) = delete;
+
+    const QString &databaseDir() const { return databaseDir_; }
+    // The connection for free queries (the explorer's and the search's): every open table is
+    // attached to it under its own name, so "SELECT ... FROM Pacientes JOIN Exames ..." works.
+    // Its text is the caller's; values go in as bound parameters.
+    QSqlDatabase database() const;
+
+    // The table of this name (case ignored), or null.
+    TTable *Table(const QString &name);
+
+    // Post-error handlers: a warning and a silent abort for the errors they know, the default
+    // handling (the error goes on to the caller) for the others.
+    static PostErrorAction tblPacientesPostError(const DatabaseError &error);
+    static PostErrorAction tblMedicosPostError(const DatabaseError &error);
+
+private:
+    QString databaseDir_;
+    QString connection_;
+
+public:
+    // Declared after the connection: built after it is open, gone before it is removed.
+    TTable tblMedicos;
+    TTable tblPacientes;
+    TTable tblExames;  // detail of tblPacientes through "CodPaciente", ordered by idxCodPaciente
+    TTable tblLaudos;
+    TTable tblLaudoTextos;
+};
+
+}  // namespace orvia::records

@@ -1,0 +1,63 @@
+// The five tables of the records: their fields, types and indexes, and the creation of the
+// empty table files at installation. One SQLite file per table, holding one table named like
+// the file without its extension ("Pacientes.db" holds "Pacientes").
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace orvia::records {
+
+enum class FieldType {
+    AutoKey,  // INTEGER PRIMARY KEY AUTOINCREMENT: assigned on insert, never reused
+    Real,     // 8-byte float; the foreign keys live here and are read and written as integers
+    Integer,  // 32-bit integer
+    Text,     // at most `size` characters
+    Memo,     // text of any length
+    Date,     // kept as "yyyy-MM-dd"
+    Time,     // kept as "HH:mm:ss"
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+    int size = 0;  // characters, for Text
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+    bool primary = false;  // the automatic key itself: no index of its own is built
+};
+
+struct TableDef {
+    QString name;  // table name, schema name of the attached file, file name without ".db"
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+
+    QString fileName() const { return name + QStringLiteral(".db"); }
+    const FieldDef *field(const QString &fieldName) const;  // null when the table has no such field
+    int fieldIndex(const QString &fieldName) const;         // -1 when missing
+    const IndexDef *index(const QString &indexName) const;  // null when missing
+};
+
+// The name of the automatic key of every table.
+inline const QString kKeyField = QStringLiteral("Codigo");
+
+// Medicos, Pacientes, Exames, Laudos, LaudoTextos.
+const std::vector<TableDef> &TableDefinitions();
+// Null when `name` is not one of the five tables.
+const TableDef *FindTableDef(const QString &name);
+
+// The statements that create `table` and its indexes in the database `schema`.
+QStringList CreateStatements(const TableDef &table, const QString &schema = QStringLiteral("main"));
+
+// Creates in `dir` every table file that is absent, empty; existing files are not opened.
+// Returns the file names created. Throws DatabaseError when a file cannot be created.
+QStringList CreateMissingTables(const QString &dir);
+
+}  // namespace orvia::records

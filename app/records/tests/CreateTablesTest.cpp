@@ -1,0 +1,139 @@
+// The table files of a new installation: what each holds, read back from the files with a
+// connection of their own, and the setup tool that creates only the missing ones.
+#include "Schema.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace orvia::records {
+namespace {
+
+struct ExpectedTable {
+    const char *file;
+    const char *columns;  // "name type" of every column in order, "|" between them
+    const char *indexes;  // "name unique? (fields)" of every index, sorted by name
+};
+
+const ExpectedTable kTables[] = {
+    {"Medicos.db",
+     "Codigo INTEGER|Nome VARCHAR(25) notnull|RG VARCHAR(15)|CIC VARCHAR(11)|CRM VARCHAR(8)|Sexo VARCHAR(1)|"
+     "EstadoCivil VARCHAR(1)|Conjuge VARCHAR(40)|DataNascimento DATE|Naturalidade VARCHAR(15)|"
+     "NaturalidadeEstado VARCHAR(2)|Pai VARCHAR(40)|Mae VARCHAR(40)|Rua VARCHAR(40)|Complemento VARCHAR(25)|"
+     "Bairro VARCHAR(30)|Cidade VARCHAR(35)|Estado VARCHAR(2)|CEP VARCHAR(9)|Fone VARCHAR(11)",
+     "idxNomeMed unique (Nome)"},
+    {"Pacientes.db",
+     "Codigo INTEGER|CodMedico REAL|Nome VARCHAR(50) notnull|RG VARCHAR(15)|CIC VARCHAR(11)|Sexo VARCHAR(1)|"
+     "EstadoCivil VARCHAR(1)|Conjuge VARCHAR(40)|DataNascimento DATE|Naturalidade VARCHAR(20)|"
+     "EstadoNaturalidade VARCHAR(2)|Pai VARCHAR(40)|Mae VARCHAR(40)|Rua VARCHAR(40)|Complemento VARCHAR(40)|"
+     "Bairro VARCHAR(30)|Cidade VARCHAR(35)|Estado VARCHAR(2)|CEP VARCHAR(9)|Profissao VARCHAR(20)|"
+     "Convenio VARCHAR(15)|Encaminhado VARCHAR(40)|TipoSang VARCHAR(3)|Fone VARCHAR(11)",
+     "idxCodMedico (CodMedico)|idxNomePac unique (Nome)"},
+    {"Exames.db",
+     "Codigo INTEGER|CodPaciente REAL|CodResp REAL|Data DATE|Hora TIME|Olho VARCHAR(2)|TipoExame VARCHAR(5)|"
+     "BackUp VARCHAR(10)|Diag TEXT|Observacao TEXT",
+     "idxCodPaciente (CodPaciente)"},
+    {"Laudos.db", "Codigo INTEGER|CodPaciente REAL|MedidaOD REAL|MedidaOS REAL|BackUp VARCHAR(10)|Data DATE|Hora TIME",
+     "idxCodPaciente (CodPaciente)"},
+    {"LaudoTextos.db", "Codigo INTEGER|Local VARCHAR(2)|PosCaixa INTEGER|Texto VARCHAR(250)",
+     "idxLocal (Local,PosCaixa)"},
+};
+
+// Runs `work` on a connection of its own to the SQLite file `path`.
+template <typename Work>
+void WithFile(const QString &path, Work work) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(CreateTablesTest, EachFileHoldsItsTableWithFieldsKeysAndIndexes) {
+    testing::TempDir dir;
+    const QString databaseDir = QString::fromStdString(dir.path().string());
+    EXPECT_EQ(CreateMissingTables(databaseDir),
+              QStringList({"Medicos.db", "Pacientes.db", "Exames.db", "Laudos.db", "LaudoTextos.db"}));
+    for (const ExpectedTable &expected : kTables) {
+        SCOPED_TRACE(expected.file);
+        const QString file = QString::fromUtf8(expected.file);
+        const QString table = file.chopped(3);
+        WithFile(QDir(databaseDir).filePath(file), [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(query.value(0).toString(), table);  // one table, named like the file
+            EXPECT_TRUE(query.value(1).toString().contains("\"Codigo\" INTEGER PRIMARY KEY AUTOINCREMENT"));
+            EXPECT_FALSE(query.next());
+
+            QStringList columns;
+            ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+            while (query.next())
+                columns << query.value(1).toString() + ' ' + query.value(2).toString() +
+                               (query.value(3).toInt() ? " notnull" : "");
+            EXPECT_EQ(columns.join('|'), QString::fromUtf8(expected.columns));
+
+            QStringList indexes;
+            ASSERT_TRUE(query.exec(QStringLiteral(
+                "SELECT il.name, il.\"unique\", group_concat(ii.name) FROM pragma_index_list('%1') il, "
+                "pragma_index_info(il.name) ii WHERE il.origin = 'c' GROUP BY il.name ORDER BY il.name").arg(table)));
+            while (query.next())
+                indexes << query.value(0).toString() + (query.value(1).toInt() ? " unique" : "") + " (" +
+                               query.value(2).toString() + ')';
+            EXPECT_EQ(indexes.join('|'), QString::fromUtf8(expected.indexes));
+        });
+    }
+}
+
+TEST(CreateTablesTest, TheToolCreatesOnlyTheMissingFiles) {
+    testing::TempDir dir;
+    const QString databaseDir = QString::fromStdString((dir.path() / "Banco de Dados").string());
+    auto run = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral(ORVIA_CREATE_TABLES), {databaseDir});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(run(), QStringList({"Medicos.db", "Pacientes.db", "Exames.db", "Laudos.db", "LaudoTextos.db"}));
+
+    // A patient stored in the installed table, a file that is no table at all, and a removed file.
+    WithFile(QDir(databaseDir).filePath("Pacientes.db"), [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("INSERT INTO Pacientes (Nome) VALUES ('Ana')"));
+    });
+    const QString exams = QDir(databaseDir).filePath("Exames.db");
+    ASSERT_TRUE(QFile::remove(exams));
+    {
+        QFile file(exams);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a table");
+    }
+    ASSERT_TRUE(QFile::remove(QDir(databaseDir).filePath("Laudos.db")));
+
+    EXPECT_EQ(run(), QStringList({"Laudos.db"}));
+    EXPECT_EQ(run(), QStringList());
+    WithFile(QDir(databaseDir).filePath("Pacientes.db"), [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("SELECT Nome FROM Pacientes"));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), "Ana");
+    });
+    QFile file(exams);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "not a table");
+}
+
+}  // namespace
+}  // namespace orvia::records

@@ -1,0 +1,235 @@
+// The table object over the installed tables: keys, the detail link, order, locating,
+// filters, editing, and identifiers that carry quotes or SQL.
+#include "RecordsFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace orvia::records::testing {
+namespace {
+
+using TableTest = RecordsFixture;
+const QString kNome = QStringLiteral("Nome");
+
+TEST_F(TableTest, AutomaticKeysAreReadableAfterPostAndNeverReused) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    EXPECT_EQ(AddPatient("Ana"), 1);
+    EXPECT_EQ(AddPatient("Bia"), 2);
+    EXPECT_EQ(AddPatient("Caio"), 3);
+    ASSERT_TRUE(dm->tblPacientes.Locate(3));
+    dm->tblPacientes.Delete();  // the highest key goes
+    EXPECT_EQ(dm->tblPacientes.Key(), 2);  // the row before it becomes current
+    EXPECT_EQ(AddPatient("Davi"), 4);
+    // Also across closing and opening the file.
+    ASSERT_TRUE(dm->tblPacientes.Locate(4));
+    dm->tblPacientes.Delete();
+    ASSERT_TRUE(dm->tblPacientes.Reopen());
+    EXPECT_EQ(AddPatient("Eva"), 5);
+    EXPECT_EQ(Keys(dm->tblPacientes), (std::vector<int>{1, 2, 5}));
+}
+
+TEST_F(TableTest, ExamsFollowTheCurrentPatient) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    ASSERT_TRUE(dm->tblExames.Open());
+    const int ana = AddPatient("Ana");
+    const int e1 = AddExam("OD"), e2 = AddExam("OS");
+    const int bia = AddPatient("Bia");
+    const int e3 = AddExam("OD");
+    const int caio = AddPatient("Caio");  // no exams
+
+    struct Case { int patient; std::vector<int> exams; };
+    for (const Case &c : {Case{ana, {e1, e2}}, Case{bia, {e3}}, Case{caio, {}}, Case{ana, {e1, e2}}}) {
+        ASSERT_TRUE(dm->tblPacientes.Locate(c.patient));
+        EXPECT_EQ(dm->tblExames.RecordCount(), static_cast<int>(c.exams.size())) << c.patient;
+        EXPECT_EQ(dm->tblExames.IsEmpty(), c.exams.empty());
+        EXPECT_EQ(Keys(dm->tblExames), c.exams) << c.patient;
+        for (int exam : c.exams) EXPECT_EQ(dm->tblExames.Locate(exam), true);
+        // Another patient's exam is not found while the link holds.
+        EXPECT_FALSE(dm->tblExames.Locate(c.patient == bia ? e1 : e3));
+    }
+    ASSERT_TRUE(dm->tblPacientes.Locate(bia));
+    EXPECT_EQ(dm->tblExames.AsInteger("CodPaciente"), bia);
+    // Moving through the patients moves the exams with them.
+    dm->tblPacientes.First();
+    EXPECT_EQ(dm->tblExames.Key(), e1);
+    dm->tblPacientes.Next();
+    EXPECT_EQ(dm->tblExames.Key(), e3);
+
+    // Lifting the link (the backup does) shows every exam; setting it back narrows again.
+    dm->tblExames.ClearMasterLink();
+    EXPECT_EQ(Keys(dm->tblExames), (std::vector<int>{e1, e2, e3}));
+    dm->tblExames.SetMasterLink(&dm->tblPacientes, "CodPaciente");
+    EXPECT_EQ(Keys(dm->tblExames), (std::vector<int>{e3}));
+}
+
+TEST_F(TableTest, LocateAndFiltersIgnoreCase) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    ASSERT_TRUE(dm->tblMedicos.Open());
+    AddPatient("José Silva", 1);    // 1
+    AddPatient("JOSEFA Souza", 2);  // 2
+    AddPatient("élia Prado", 1);    // 3
+    AddPatient("Ana Josefina", 2);  // 4
+    AddPatient("Éder Lima", 1);     // 5
+    AddPhysician("Dr. Álvaro");
+    AddPhysician("dra. beatriz");
+
+    struct Case {
+        const char *what;
+        TTable *table;
+        std::vector<FilterCondition> filter;
+        std::vector<int> keys;
+    };
+    TTable *patients = &dm->tblPacientes, *physicians = &dm->tblMedicos;
+    const Case cases[] = {
+        {"begins with, small letters", patients, {{kNome, FilterOp::StartsWith, "jos"}}, {1, 2}},
+        {"equals, other case", patients, {{kNome, FilterOp::Equal, "JOSÉ SILVA"}}, {1}},
+        {"accented capital matches small", patients, {{kNome, FilterOp::StartsWith, "ÉLIA"}}, {3}},
+        {"small accented matches capital", patients, {{kNome, FilterOp::StartsWith, "éder"}}, {5}},
+        {"accent is not ignored, only case", patients, {{kNome, FilterOp::StartsWith, "eder"}}, {}},
+        {"physician and key window", patients,
+         {{"CodMedico", FilterOp::Equal, 1}, {"Codigo", FilterOp::GreaterOrEqual, 3}}, {3, 5}},
+        {"field name in any case", patients, {{"codmedico", FilterOp::Equal, 2}}, {2, 4}},
+        {"nothing", patients, {{kNome, FilterOp::StartsWith, "zz"}}, {}},
+        {"physicians, begins with", physicians, {{kNome, FilterOp::StartsWith, "DRA"}}, {2}},
+        {"physicians, accented", physicians, {{kNome, FilterOp::StartsWith, "dr. á"}}, {1}},
+    };
+    for (const Case &c : cases) {
+        c.table->SetFilter(c.filter);
+        EXPECT_EQ(Keys(*c.table), c.keys) << c.what;
+        EXPECT_EQ(c.table->RecordCount(), static_cast<int>(c.keys.size())) << c.what;
+        c.table->ClearFilter();
+    }
+    EXPECT_EQ(patients->RecordCount(), 5);
+
+    ASSERT_TRUE(patients->Locate(4));
+    EXPECT_EQ(patients->AsString(kNome), "Ana Josefina");
+    EXPECT_FALSE(patients->Locate(99));  // not there: the row stays
+    EXPECT_EQ(patients->Key(), 4);
+    EXPECT_TRUE(patients->Locate(kNome, "éLIA PRADO"));
+    EXPECT_EQ(patients->Key(), 3);
+    EXPECT_FALSE(patients->Locate(kNome, "Élia"));
+    EXPECT_EQ(patients->Key(), 3);
+    EXPECT_THROW(patients->SetFilter({{"NoSuchField", FilterOp::Equal, 1}}), DatabaseError);
+}
+
+TEST_F(TableTest, OrdersByKeyOrByAnIndexBothWays) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    for (const char *name : {"Carla", "ana", "Bruno", "Ana"}) AddPatient(name);
+    TTable &patients = dm->tblPacientes;
+    EXPECT_EQ(Names(patients), (std::vector<QString>{"Carla", "ana", "Bruno", "Ana"}));
+    patients.SetIndexName("idxNomePac");
+    EXPECT_EQ(Names(patients), (std::vector<QString>{"Ana", "Bruno", "Carla", "ana"}));
+    std::vector<QString> backwards;
+    for (patients.Last(); !patients.Bof(); patients.Prior()) backwards.push_back(patients.AsString(kNome));
+    EXPECT_EQ(backwards, (std::vector<QString>{"ana", "Carla", "Bruno", "Ana"}));
+    patients.SetIndexName("");
+    patients.Last();
+    EXPECT_TRUE(patients.Eof());
+    patients.Prior();
+    patients.Prior();
+    EXPECT_EQ(patients.Key(), 2);
+    EXPECT_THROW(patients.SetIndexName("idxNada"), DatabaseError);
+}
+
+TEST_F(TableTest, EditingStoresConvertsAndCancels) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    ASSERT_TRUE(dm->tblExames.Open());
+    AddPatient("Ana");
+    dm->tblExames.Append();
+    dm->tblExames.SetValue("Data", QDate(2005, 1, 1));
+    dm->tblExames.SetValue("Hora", QTime(14, 5, 9));
+    dm->tblExames.SetValue("Olho", "OSX");  // cut to the field's two characters
+    dm->tblExames.SetValue("CodResp", 7);
+    dm->tblExames.SetValue("Diag", QString(300, 'd'));
+    ASSERT_TRUE(dm->tblExames.Post());
+    const int exam = dm->tblExames.Key();
+    ASSERT_TRUE(dm->tblExames.Reopen());
+    ASSERT_TRUE(dm->tblExames.Locate(exam));
+    EXPECT_EQ(dm->tblExames.AsDate("Data"), QDate(2005, 1, 1));
+    EXPECT_EQ(dm->tblExames.AsTime("Hora"), QTime(14, 5, 9));
+    EXPECT_EQ(dm->tblExames.AsString("Olho"), "OS");
+    EXPECT_EQ(dm->tblExames.AsInteger("CodResp"), 7);
+    EXPECT_EQ(dm->tblExames.AsString("Diag").size(), 300);
+    EXPECT_TRUE(dm->tblExames.IsNull("Observacao"));
+
+    dm->tblExames.Edit();
+    dm->tblExames.SetValue("Observacao", "revisar");
+    dm->tblExames.Cancel();
+    EXPECT_TRUE(dm->tblExames.IsNull("Observacao"));
+    dm->tblExames.Edit();
+    dm->tblExames.SetValue("Observacao", "revisar");
+    ASSERT_TRUE(dm->tblExames.Post());
+    dm->tblExames.Refresh();
+    EXPECT_EQ(dm->tblExames.AsString("Observacao"), "revisar");
+    EXPECT_EQ(dm->tblExames.state(), TableState::Browse);
+    EXPECT_THROW(dm->tblExames.SetValue("Observacao", "x"), DatabaseError);  // not in edit
+}
+
+TEST_F(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    ASSERT_TRUE(dm->tblExames.Open());
+    const QString hostile[] = {"O'Brien'; DELETE FROM Pacientes; --", "x\" OR 1=1 --", "'); DROP TABLE Exames; --"};
+    std::vector<int> keys;
+    for (const QString &name : hostile) {
+        keys.push_back(AddPatient(name));
+        AddExam("OD");
+    }
+    const int other = AddPatient("Outro Paciente");
+    const int otherExam = AddExam("OS");
+
+    for (std::size_t i = 0; i < std::size(hostile); ++i) {
+        SCOPED_TRACE(hostile[i].toStdString());
+        dm->tblPacientes.SetFilter({{kNome, FilterOp::Equal, hostile[i]}});
+        EXPECT_EQ(Keys(dm->tblPacientes), std::vector<int>{keys[i]});
+        dm->tblPacientes.SetFilter({{kNome, FilterOp::StartsWith, hostile[i]}});
+        EXPECT_EQ(dm->tblPacientes.RecordCount(), 1);
+        dm->tblPacientes.ClearFilter();
+        EXPECT_TRUE(dm->tblPacientes.Locate(kNome, hostile[i]));
+        EXPECT_EQ(dm->tblPacientes.Key(), keys[i]);
+    }
+    // Deleting the first hostile patient with its exams leaves the other patient's rows alone.
+    ASSERT_TRUE(dm->tblPacientes.Locate(keys[0]));
+    while (!dm->tblExames.IsEmpty()) dm->tblExames.Delete();
+    dm->tblPacientes.Delete();
+    EXPECT_EQ(dm->tblPacientes.RecordCount(), 3);
+    ASSERT_TRUE(dm->tblPacientes.Locate(other));
+    EXPECT_EQ(dm->tblPacientes.AsString(kNome), "Outro Paciente");
+    EXPECT_EQ(Keys(dm->tblExames), std::vector<int>{otherExam});
+
+    // A free query on the data module's connection joins the tables, with the name bound.
+    QSqlQuery query(dm->database());
+    ASSERT_TRUE(query.prepare("SELECT p.Codigo, e.Olho FROM Pacientes p JOIN Exames e ON e.CodPaciente = p.Codigo "
+                              "WHERE p.Nome = ?"));
+    query.addBindValue(hostile[1]);
+    ASSERT_TRUE(query.exec());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), keys[1]);
+    EXPECT_EQ(query.value(1).toString(), "OD");
+    EXPECT_FALSE(query.next());
+}
+
+TEST_F(TableTest, AMissingTableFileLeavesItsTableInactiveAndIsNotCreated) {
+    const QString physicians = dm->tblMedicos.filePath();
+    const QString reports = dm->tblLaudos.filePath();
+    ASSERT_TRUE(QFile::remove(physicians));
+    {
+        // A file of the right name without its table is no table either.
+        ASSERT_TRUE(QFile::remove(reports));
+        QFile empty(reports);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(dm->tblPacientes.Open());
+    EXPECT_FALSE(dm->tblMedicos.Open());
+    EXPECT_FALSE(dm->tblMedicos.active());
+    EXPECT_TRUE(dm->tblExames.Open());
+    EXPECT_FALSE(dm->tblLaudos.Open());
+    EXPECT_FALSE(dm->tblMedicos.Reopen());
+    EXPECT_FALSE(QFile::exists(physicians));
+    EXPECT_EQ(QFileInfo(reports).size(), 0);
+    EXPECT_THROW(dm->tblMedicos.Locate(1), DatabaseError);  // later uses meet the closed table
+    EXPECT_TRUE(dialogs.empty());  // reporting it is the start-up's job
+}
+
+}  // namespace
+}  // namespace orvia::records::testing

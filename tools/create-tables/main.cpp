@@ -1,0 +1,24 @@
+// orvia-create-tables DIR: the setup's creation of the records. Creates in DIR each of the
+// five table files that is absent, empty, and leaves the existing ones untouched.
+#include "Schema.h"
+#include "Table.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: orvia-create-tables DIRETORIO\n");
+        return 2;
+    }
+    try {
+        const QStringList created = orvia::records::CreateMissingTables(QString::fromLocal8Bit(argv[1]));
+        for (const QString &file : created) std::printf("%s\n", qPrintable(file));
+    } catch (const orvia::records::DatabaseError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
