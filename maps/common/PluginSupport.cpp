@@ -16,37 +16,6 @@
 
 namespace orvia::maps {
 
-namespace {
-
-int gArgc = 1;
-char gProgramName[] = "orvia-plugin";
-char *gArgv[] = {gProgramName, nullptr};
-
-}  // namespace
-
-EntryPointApplication::EntryPointApplication() {
-    if (QCoreApplication::instance()) return;
-    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!hasDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    owned_ = std::make_unique<QApplication>(gArgc, gArgv);
-}
-
-EntryPointApplication::~EntryPointApplication() = default;
-
-int32_t RunEntryPoint(void *hostWindow, const std::function<int32_t()> &body) {
-    try {
-        return body();
-    } catch (const std::exception &error) {
-        if (hostWindow && qobject_cast<QApplication *>(QCoreApplication::instance()))
-            ui::ReportError(static_cast<QWidget *>(hostWindow), error);
-        else
-            std::cerr << error.what() << std::endl;
-    } catch (...) {
-        std::cerr << "erro desconhecido" << std::endl;
-    }
-    return -1;
-}
-
 int32_t WriteModuleInfo(OrviaStream *info, const std::vector<std::string> &lines) {
     return RunEntryPoint(nullptr, [&] {
         WriteLines(info, lines);

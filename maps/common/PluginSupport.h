@@ -2,40 +2,21 @@
 // has none, failure reporting, the module description and the thumbnail renderer.
 #pragma once
 
+#include "EntryPoint.h"
 #include "MapModule.h"
 #include "Thumbnail.h"
 #include "orvia_abi.h"
 
-#include <QApplication>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace orvia::maps {
 
-// Makes sure a Qt application object exists while an entry point runs: when the host has
-// none, creates one (on the "offscreen" platform when there is no display) and destroys it
-// on leaving.
-class EntryPointApplication {
-public:
-    EntryPointApplication();
-    ~EntryPointApplication();
-    EntryPointApplication(const EntryPointApplication &) = delete;
-    EntryPointApplication &operator=(const EntryPointApplication &) = delete;
-
-private:
-    std::unique_ptr<QApplication> owned_;
-};
-
-// Runs `body`, catching every failure: its text goes to an error box owned by the host
-// window, or to stderr without one, and the result is -1.
-int32_t RunEntryPoint(void *hostWindow, const std::function<int32_t()> &body);
+using ui::EntryPointApplication;
+using ui::RunEntryPoint;
 
 // Writes the module's description lines (CR LF after each) into `info`.
 int32_t WriteModuleInfo(OrviaStream *info, const std::vector<std::string> &lines);
-
 
 // The thumbnail entry point: computes the map, fills `summary` with the 3 mm keratometry and
 // the maximum power, and writes the 640 x 480 thumbnail into `outImage` as a bitmap.

@@ -1,7 +1,7 @@
 // The ring-processing library: ProcessaImagem measures an exam's frontal frame,
 // ProcessaEsfera a reference sphere's for the calibration, Info names the library.
 #include "Calibration.h"
-#include "EntryPoint.h"
+#include "LibraryEntry.h"
 #include "Installation.h"
 #include "MemoryStream.h"
 #include "NumberFormat.h"
