@@ -1,18 +1,14 @@
 #include "PluginSupport.h"
 
 #include "Bmp.h"
-#include "ErrorHandler.h"
 #include "Keratometry.h"
 #include "MemoryStream.h"
 #include "Tangential.h"
 #include "TextList.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 namespace orvia::maps {
 
