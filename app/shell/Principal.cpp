@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "Errors.h"
+#include "DataModule.h"
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
@@ -74,6 +75,7 @@ void TfrmPrincipal::ReadConfiguration() {
     // A calibration date that does not parse is reported and the program goes on; the
     // settings after it stay at their defaults.
     ui::RunGuarded(nullptr, [this] { ReadAppConfig(*configFile_, config_); });
+    data_ = std::make_unique<records::TDMPrincipal>(QString::fromStdString(config_.databaseDir));
 }
 
 void TfrmPrincipal::CreateControls() {
@@ -142,9 +144,25 @@ void TfrmPrincipal::paintEvent(QPaintEvent *) {
     painter.drawText(DesignRect(350, 504, 410, 22), Qt::AlignCenter, StatusText());
 }
 
+bool TfrmPrincipal::event(QEvent *event) {
+    // The start-up sequence runs on the first activation only, once the window is on screen.
+    if (event->type() == QEvent::WindowActivate && !started_ && data_) {
+        started_ = true;
+        QMetaObject::invokeMethod(this, &TfrmPrincipal::StartUp, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void TfrmPrincipal::StartUp() {
+    repaint();
+    TfrmIniciando box(this);
+    startup_ = RunStartupSequence(box, config_, *data_);
+}
+
 void TfrmPrincipal::ShowFullScreen() {
     if (QScreen *screen = this->screen()) setGeometry(screen->geometry());
     showFullScreen();
+    activateWindow();  // without a window manager nothing else would activate it
 }
 
 void TfrmPrincipal::BtnImage6Click() { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); }

@@ -4,6 +4,7 @@
 
 #include "AppConfig.h"
 #include "IniFile.h"
+#include "Iniciando.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,16 +44,24 @@ public:
     // The maker's web address opened by the mark in the bottom right corner.
     static const QString kMakerAddress;
 
+    // The tables (null when the configuration was missing), and what the start-up sequence of
+    // the first activation left: the map buttons and the plug-in catalogue.
+    records::TDMPrincipal *dataModule() const { return data_.get(); }
+    const StartupResult &startup() const { return startup_; }
+    bool started() const { return started_; }
+
     // The controls, by their names: BtnImage1..7, Image1 (maker's mark), Image2 (banner).
     BtnImage *button(int number) const { return buttons_.at(static_cast<std::size_t>(number - 1)); }
     TImage *image1() const { return image1_; }
     TImage *image2() const { return image2_; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
+    void StartUp();
     void BtnImage6Click();
     void BtnImage7Click();
     void Image1Click();
@@ -67,6 +76,9 @@ private:
     AppConfig config_;
     std::unique_ptr<IniFile> configFile_;
     bool terminationRequested_ = false;
+    std::unique_ptr<records::TDMPrincipal> data_;
+    bool started_ = false;
+    StartupResult startup_;
 
     std::array<BtnImage *, 7> buttons_{};
     TImage *image1_ = nullptr;

@@ -1,9 +1,11 @@
 #include "Errors.h"
 #include "PictureWidgets.h"
 #include "Principal.h"
+#include "Schema.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QTest>
 
@@ -14,13 +16,22 @@ namespace {
 
 const char *kInstalledIni =
     "[ORVIA]\r\nTIPO=2\r\nFATORCORRECAO=0.024\r\nz0=-110\r\n"
-    "[MODULOS]\r\nDIRMAPAS=/mapas\r\nULTIMACALIB=10/12/2026 08:30:00\r\n"
     "[CLINICA]\r\nNome=Clínica\r\n[OPCOES]\r\nDICAS=1\r\n";
 
 struct PrincipalTest : ::testing::Test {
     testing::TempDir dir;
     testing::ScriptedUi ui;
     QString programDir() const { return QString::fromStdString(dir.path().string()); }
+    // An installation in the test's directory: the configuration above with the tables' and
+    // the map plug-ins' directories, the five tables created empty.
+    void Install(const std::string &ini = kInstalledIni) {
+        const QString tables = programDir() + "/db";
+        QDir().mkpath(tables);
+        QDir().mkpath(programDir() + "/mapas");
+        records::CreateMissingTables(tables);
+        dir.Write("ORVIA.INI", ini + "[DIRETORIOS]\r\nBANCODADOS=" + tables.toStdString() + "\r\n[MODULOS]\r\nDIRMAPAS=" +
+                                   programDir().toStdString() + "/mapas\r\nULTIMACALIB=10/12/2026 08:30:00\r\n");
+    }
 };
 
 TEST_F(PrincipalTest, WithoutTheConfigurationTellsTheOperatorAndEnds) {
@@ -38,7 +49,7 @@ TEST_F(PrincipalTest, WithoutTheConfigurationTellsTheOperatorAndEnds) {
 }
 
 TEST_F(PrincipalTest, ReadsTheConfigurationAndSetsTheProcessFormats) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     TfrmPrincipal principal(programDir());
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(principal.terminationRequested());
@@ -65,7 +76,7 @@ TEST_F(PrincipalTest, ABadCalibrationDateIsReportedAndTheProgramGoesOn) {
 }
 
 TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     TfrmPrincipal principal(programDir());
     principal.resize(800, 600);
     principal.show();
@@ -86,7 +97,7 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
 }
 
 TEST_F(PrincipalTest, HelpOpensThePageOfTheProgramDirectory) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     dir.Write("ajuda/AjudaPrincipal.html", "<html></html>");
     TfrmPrincipal principal(programDir());
     principal.show();
@@ -102,7 +113,7 @@ TEST_F(PrincipalTest, HelpOpensThePageOfTheProgramDirectory) {
 }
 
 TEST_F(PrincipalTest, MissingHelpPageIsReported) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     TfrmPrincipal principal(programDir());
     principal.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
@@ -113,7 +124,7 @@ TEST_F(PrincipalTest, MissingHelpPageIsReported) {
 }
 
 TEST_F(PrincipalTest, MakerMarkOpensTheWebAddressAndExitCloses) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     TfrmPrincipal principal(programDir());
     principal.resize(1024, 768);
     principal.show();
@@ -128,7 +139,7 @@ TEST_F(PrincipalTest, MakerMarkOpensTheWebAddressAndExitCloses) {
 }
 
 TEST_F(PrincipalTest, LayoutKeepsTheDesignProportionsOnAnyScreen) {
-    dir.Write("ORVIA.INI", kInstalledIni);
+    Install();
     TfrmPrincipal principal(programDir());
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080), QSize(1280, 1024)}) {
         principal.resize(size);

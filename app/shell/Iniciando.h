@@ -1,0 +1,54 @@
+// The start-up sequence that runs on the program's first activation, and its progress box:
+// outdated plug-in housekeeping, the tables, the map scan, and the hook of the automatic
+// backup check.
+#pragma once
+
+#include "AppConfig.h"
+#include "MapScan.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace orvia {
+
+namespace records {
+class TDMPrincipal;
+}
+
+inline const QString kTableErrorMessage = QStringLiteral("Ocorreu um erro no sistema.");
+
+// "Iniciando . . .": four steps, each with a tick shown when it is done, and a progress bar.
+class TfrmIniciando : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmIniciando(QWidget *parent = nullptr);
+
+    void ShowTick(int step);  // 1..4
+    bool tickShown(int step) const;
+    void SetProgress(int percent);
+    int progress() const;
+
+private:
+    std::array<QLabel *, 4> ticks_{};
+    QProgressBar *progress_ = nullptr;
+};
+
+// What the sequence leaves behind.
+struct StartupResult {
+    bool tablesFailed = false;  // at least one of the four tables did not open
+    MapScanResult scan;         // the map buttons and the plug-in catalogue
+};
+
+// Runs the sequence with `box` shown: removes the outdated differential file, opens the
+// patients, physicians, exams and reports tables (the message once per table that does not
+// open; tick 2 only when all four did), scans the map directory, then calls `backupCheck`
+// (the automatic backup's hook) when given.
+StartupResult RunStartupSequence(TfrmIniciando &box, const AppConfig &config, records::TDMPrincipal &data,
+                                 const std::function<void()> &backupCheck = {});
+
+}  // namespace orvia
