@@ -91,4 +91,9 @@ std::string StderrCapture::Finish() {
     return last == lines.rend() ? std::string() : std::string(TrimBlanks(*last));
 }
 
+IniFile InstallationConfig() {
+    const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return IniFile((directory / "ORVIA.INI").string());
+}
+
 }  // namespace orvia::cli

@@ -2,6 +2,8 @@
 // as DIR/NAME, an entry point of a plug-in, and what a plug-in writes on stderr.
 #pragma once
 
+#include "IniFile.h"
+
 #include "ExamTypes.h"
 
 #include <QLibrary>
@@ -29,6 +31,9 @@ std::string ReadExam(const std::string &examPath, ExamData &exam);
 
 // Loads the library at `path` into `library` and resolves `entry`; null, with the reason in
 // `error`, when either fails.
+// The configuration of the installation orvia-cli belongs to: the ORVIA.INI beside it.
+IniFile InstallationConfig();
+
 QFunctionPointer ResolveEntryPoint(QLibrary &library, const std::string &path, const char *entry, std::string &error);
 
 // Sends everything written on stderr (by us, a plug-in or Qt) into a temporary file until

@@ -11,17 +11,6 @@
 
 namespace orvia::cli {
 
-namespace {
-
-// The ring-processing library of the installation orvia-cli belongs to: [MODULOS]
-// PROCESSAMENTO of the ORVIA.INI beside it.
-std::string InstalledProcessingLibrary() {
-    const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    return IniFile((directory / "ORVIA.INI").string()).ReadString("MODULOS", "PROCESSAMENTO", "");
-}
-
-}  // namespace
-
 int ProcessCommand(const std::vector<std::string> &arguments) {
     const char *usage = "uso: orvia-cli process FRONTAL.bmp --factor F --out DIR/NOME [--library ARQUIVO]";
     if (arguments.empty() || arguments[0].rfind("--", 0) == 0) return Fail(usage);
@@ -39,7 +28,7 @@ int ProcessCommand(const std::vector<std::string> &arguments) {
     const std::filesystem::path out(options["out"]);
     if (out.filename().empty() || !std::filesystem::is_directory(out.parent_path().empty() ? "." : out.parent_path()))
         return Fail("diretório de saída inexistente: " + options["out"]);
-    const std::string libraryPath = options.count("library") ? options["library"] : InstalledProcessingLibrary();
+    const std::string libraryPath = options.count("library") ? options["library"] : InstallationConfig().ReadString("MODULOS", "PROCESSAMENTO", "");
     if (libraryPath.empty()) return Fail("ORVIA.INI não indica a biblioteca de processamento");
 
     QLibrary library;

@@ -23,10 +23,13 @@ int ReportCommand(const std::vector<std::string> &arguments) {
     const auto relatorio = reinterpret_cast<OrviaRelatorioPDFFn>(ResolveEntryPoint(library, options["plugin"], "RelatorioPDF", error));
     if (!relatorio) return Fail(error);
 
-    // No patient: seven empty header lines. The virtual instrument's model and z0.
+    // No patient: seven empty header lines. Model and z0 of the installation, as the program
+    // hands them to the plug-ins; the factor as given.
     MemoryStream header;
     WriteLines(header.stream(), std::vector<std::string>(7));
-    const OrviaDeviceParams params{2, factor, -110};
+    const IniFile config = InstallationConfig();
+    const OrviaDeviceParams params{static_cast<double>(config.ReadInteger("ORVIA", "TIPO", 2)), factor,
+                                   config.ReadFloat("ORVIA", "z0", -120.0)};
     StderrCapture capture;
     const int32_t result = relatorio(header.stream(), exam.centre.x, exam.centre.y, exam.m.rows, exam.counts.values,
                                      exam.d.rows, exam.pupil.values, &params, view, options["pdf"].c_str());
