@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
+#include "Exames.h"
 #include "PictureWidgets.h"
 #include "ProcessFormats.h"
 
@@ -88,6 +89,7 @@ void TfrmPrincipal::CreateControls() {
     // Explorer, physicians, calibration, tools and backup open windows that are not part of
     // this build yet: their buttons stay visible but disabled.
     for (int number = 1; number <= 5; ++number) button(number)->setEnabled(false);
+    connect(button(1), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage1Click(); }); });
     connect(button(6), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage6Click);
     connect(button(7), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage7Click);
 
@@ -157,6 +159,27 @@ void TfrmPrincipal::StartUp() {
     repaint();
     TfrmIniciando box(this);
     startup_ = RunStartupSequence(box, config_, *data_);
+    button(1)->setEnabled(true);
+}
+
+TfrmExames *TfrmPrincipal::explorer() const { return explorer_.data(); }
+
+void TfrmPrincipal::BtnImage1Click() {
+    records::TTable &physicians = data_->tblMedicos;
+    physicians.Reopen();
+    if (physicians.IsEmpty()) {
+        ui::Dialogs::Information(this, kRegisterPhysicianFirstMessage);
+        return;
+    }
+    if (!explorer_) {
+        const MapScanResult scan =
+            explorerCreated_ ? ScanMapDirectory(QString::fromStdString(config_.mapDir)) : startup_.scan;
+        explorerCreated_ = true;
+        explorer_ = new TfrmExames(programDir_, config_, *data_, scan, this);
+    }
+    explorer_->setGeometry(geometry());
+    explorer_->setWindowState(Qt::WindowMaximized);
+    explorer_->exec();
 }
 
 void TfrmPrincipal::ShowFullScreen() {

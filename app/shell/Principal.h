@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "Iniciando.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +17,10 @@ namespace orvia {
 
 class BtnImage;
 class TImage;
+class TfrmExames;
 
+inline const QString kRegisterPhysicianFirstMessage =
+    QStringLiteral("Será necessário cadastrar um médico antes de utilizar o navegador.");
 inline const QString kMissingConfigMessage = QStringLiteral(
     "Não foi possível encontrar um dos arquivos de configuração do sistema, entre em contato com o nosso suporte técnico.");
 
@@ -53,6 +57,8 @@ public:
     // The controls, by their names: BtnImage1..7, Image1 (maker's mark), Image2 (banner).
     BtnImage *button(int number) const { return buttons_.at(static_cast<std::size_t>(number - 1)); }
     TImage *image1() const { return image1_; }
+    // The exam explorer while it exists (it frees itself when closed).
+    TfrmExames *explorer() const;
     TImage *image2() const { return image2_; }
 
 protected:
@@ -62,6 +68,7 @@ protected:
 
 private slots:
     void StartUp();
+    void BtnImage1Click();
     void BtnImage6Click();
     void BtnImage7Click();
     void Image1Click();
@@ -79,6 +86,8 @@ private:
     std::unique_ptr<records::TDMPrincipal> data_;
     bool started_ = false;
     StartupResult startup_;
+    QPointer<TfrmExames> explorer_;
+    bool explorerCreated_ = false;  // the first explorer uses the start-up's map scan
 
     std::array<BtnImage *, 7> buttons_{};
     TImage *image1_ = nullptr;

@@ -1,0 +1,1045 @@
+#include "Exames.h"
+
+#include "DataModule.h"
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "DirectoryRemoval.h"
+#include "ErrorHandler.h"
+#include "ExamFiles.h"
+#include "ExplorerArt.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orvia {
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+constexpr int kExamItemRole = Qt::UserRole + 2;  // list items: true for exams and examples
+constexpr int kListedPatients = 600;             // patients before the last one that the tree lists
+constexpr int kToolIconSize = 24;
+constexpr int kListIconSize = 40;
+
+const QString kPatientsCaption = QStringLiteral("Painel de Conteúdo: Pacientes");
+const QString kExamsCaption = QStringLiteral("Painel de Conteúdo: Exames");
+const QString kExamplesCaption = QStringLiteral("Painel de Conteúdo: Exemplos");
+
+// Tree nodes sort by caption ignoring case while the tree is sorted.
+class ExplorerNode : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override {
+        return QString::compare(text(0), other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
+QTreeWidgetItem *NewNode(const QString &caption, const TInfoNode &info) {
+    auto *node = new ExplorerNode(QStringList{caption});
+    node->setData(0, kCodeRole, info.code);
+    node->setData(0, kKindRole, info.kind);
+    return node;
+}
+
+// Runs `sql` with its values bound; a failure is a database error with the engine's text.
+QSqlQuery Run(records::TDMPrincipal &data, const QString &sql, const QVariantList &values) {
+    QSqlQuery query(data.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw records::DatabaseError(query.lastError().text());
+    for (const QVariant &value : values) query.addBindValue(value);
+    if (!query.exec()) throw records::DatabaseError(query.lastError().text());
+    return query;
+}
+
+// Only "O" marks the second kind; anything else is held as "T".
+QString ExamKind(const QString &stored) { return stored == QLatin1String("O") ? stored : QStringLiteral("T"); }
+
+// "OD - 31/12/2004 10:00:00": eye, date and time of the stored texts.
+QString ExamCaption(const QString &eye, const QString &storedDate, const QString &storedTime) {
+    const QDate date = QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(storedTime, QStringLiteral("HH:mm:ss"));
+    return eye + QStringLiteral(" - ") + (date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString()) +
+           QLatin1Char(' ') + (time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString());
+}
+
+QPixmap BlackThumbnail() {
+    QPixmap black(120, 90);
+    black.fill(Qt::black);
+    return black;
+}
+
+}  // namespace
+
+int FirstListedPatientCode(records::TDMPrincipal &data) {
+    // The OFFSET query finds nothing when there are at most 600 patients.
+    QSqlQuery query = Run(data, QStringLiteral("SELECT Codigo FROM Pacientes.Pacientes ORDER BY Codigo DESC LIMIT 1 OFFSET ?"),
+                          {kListedPatients});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+TfrmExames::TfrmExames(const QString &programDir, const AppConfig &config, records::TDMPrincipal &data,
+                       const MapScanResult &scan, QWidget *parent)
+    : QDialog(parent), programDir_(programDir), config_(config), data_(data) {
+    setObjectName(QStringLiteral("frmExames"));
+    setWindowTitle(QStringLiteral("Navegador do ELMIR"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    OpenerSettings settings;
+    settings.mapDir = QString::fromStdString(config.mapDir);
+    settings.examsDir = QString::fromStdString(config.examsDir);
+    settings.examplesDir = QString::fromStdString(config.examplesDir);
+    settings.device = config.deviceParams;
+    settings.host = this;
+    openers_ = std::make_unique<MapOpeners>(settings, data_);
+    CreateControls();
+    CreateMapButtons(scan);
+}
+
+TfrmExames::~TfrmExames() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TfrmExames::CreateControls() {
+    setStyleSheet(QStringLiteral(
+        "#pnlPrincipalAtual { background: #243B55; color: white; font-weight: bold; padding: 6px 10px; }"
+        "#pnlInfoExame { background: #F4F7FA; border-top: 1px solid #B8C4D0; }"
+        "#lblNomeExame { font-size: 15px; font-weight: bold; color: #243B55; }"
+        "QToolBar { border: none; spacing: 2px; }"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateLeftPanel());
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    pnlPrincipalAtual_ = new QLabel(kPatientsCaption, right);
+    pnlPrincipalAtual_->setObjectName(QStringLiteral("pnlPrincipalAtual"));
+    rightLayout->addWidget(pnlPrincipalAtual_);
+
+    auto makeButton = [this](QToolBar *bar, const QString &name, const QString &caption, art::ExplorerPicture picture) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setToolTip(caption);
+        button->setIcon(art::ExplorerIcon(picture, kToolIconSize));
+        button->setIconSize(QSize(kToolIconSize, kToolIconSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        bar->addWidget(button);
+        return button;
+    };
+
+    tlbPaciente_ = new QToolBar(right);
+    tlbPaciente_->setObjectName(QStringLiteral("tlbPaciente"));
+    auto *up1 = makeButton(tlbPaciente_, QStringLiteral("ToolButton3"), QStringLiteral("Um nível acima"), art::ExplorerPicture::Up);
+    // Registration and search open windows that are not part of this program yet.
+    auto *newPatient = makeButton(tlbPaciente_, QStringLiteral("tbtCadPaciente"), QStringLiteral("Novo Paciente"),
+                                  art::ExplorerPicture::NewPatient);
+    newPatient->setEnabled(false);
+    makeButton(tlbPaciente_, QStringLiteral("tbtAlterarPaciente"), QStringLiteral("Alterar Paciente"),
+               art::ExplorerPicture::EditPatient)
+        ->setEnabled(false);
+    auto *deletePatient = makeButton(tlbPaciente_, QStringLiteral("tbtExcluirPaciente"), QStringLiteral("Excluir Paciente"),
+                                     art::ExplorerPicture::DeletePatient);
+    deletePatient->setEnabled(false);
+    auto *find = makeButton(tlbPaciente_, QStringLiteral("tbLocPacExam"), QStringLiteral("Localizar Paciente"),
+                            art::ExplorerPicture::FindPatient);
+    find->setCheckable(true);
+    find->setEnabled(false);
+    rightLayout->addWidget(tlbPaciente_);
+
+    auto *examBar = new QWidget(right);
+    auto *examBarLayout = new QHBoxLayout(examBar);
+    examBarLayout->setContentsMargins(0, 0, 0, 0);
+    examBarLayout->setSpacing(0);
+    tlbExame_ = new QToolBar(examBar);
+    tlbExame_->setObjectName(QStringLiteral("tlbExame"));
+    auto *up2 = makeButton(tlbExame_, QStringLiteral("ToolButton1"), QStringLiteral("Um nível acima"), art::ExplorerPicture::Up);
+    makeButton(tlbExame_, QStringLiteral("ToolButton2"), QStringLiteral("Novo Exame"), art::ExplorerPicture::NewExam)
+        ->setEnabled(false);
+    auto *deleteExam = makeButton(tlbExame_, QStringLiteral("tbtExcluirExame"), QStringLiteral("Excluir Exame"),
+                                  art::ExplorerPicture::DeleteExam);
+    deleteExam->setEnabled(false);
+    tlbExame_->addSeparator();
+    tlbMulti_ = new QToolBar(tlbExame_);
+    tlbMulti_->setObjectName(QStringLiteral("tlbMulti"));
+    auto *report = makeButton(tlbMulti_, QStringLiteral("ToolButton6"), QStringLiteral("Laudo"), art::ExplorerPicture::Report);
+    report->setToolTip(QStringLiteral("Gerar Laudos"));
+    report->setEnabled(false);  // the report wizard is not part of this program yet
+    makeButton(tlbMulti_, QStringLiteral("tbExportador"), QStringLiteral("Exportador "), art::ExplorerPicture::Export)
+        ->setEnabled(false);
+    tlbExame_->addWidget(tlbMulti_);
+    tlbExame_->addSeparator();
+    examBarLayout->addWidget(tlbExame_);
+    tlbMapas_ = new QToolBar;
+    tlbMapas_->setObjectName(QStringLiteral("tlbMapas"));
+    mapScroller_ = new QScrollArea(examBar);
+    mapScroller_->setObjectName(QStringLiteral("sbMapas"));
+    mapScroller_->setWidget(tlbMapas_);
+    mapScroller_->setWidgetResizable(true);
+    mapScroller_->setFrameShape(QFrame::NoFrame);
+    mapScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mapScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    examBarLayout->addWidget(mapScroller_, 1);
+    rightLayout->addWidget(examBar);
+    tlbExame_->setProperty("bar", QVariant::fromValue<QWidget *>(examBar));
+
+    lswPrincipal_ = new QListWidget(right);
+    lswPrincipal_->setObjectName(QStringLiteral("lswPrincipal"));
+    lswPrincipal_->setViewMode(QListView::IconMode);
+    lswPrincipal_->setIconSize(QSize(kListIconSize, kListIconSize));
+    lswPrincipal_->setGridSize(QSize(170, 84));
+    lswPrincipal_->setResizeMode(QListView::Adjust);
+    lswPrincipal_->setMovement(QListView::Static);
+    lswPrincipal_->setWordWrap(true);
+    lswPrincipal_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lswPrincipal_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rightLayout->addWidget(lswPrincipal_, 1);
+
+    // The search panel's place; the patient search fills it.
+    pnlFindPac_ = new QWidget(right);
+    pnlFindPac_->setObjectName(QStringLiteral("pnlFindPac"));
+    pnlFindPac_->hide();
+    rightLayout->addWidget(pnlFindPac_);
+
+    rightLayout->addWidget(CreateInfoPanel());
+    layout->addWidget(right, 1);
+
+    connect(up1, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
+    connect(up2, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
+    connect(deletePatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirPaciente(); }); });
+    connect(deleteExam, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirExame(); }); });
+    connect(report, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Laudo(); }); });
+    connect(lswPrincipal_, &QListWidget::itemSelectionChanged, this,
+            [this] { ui::RunGuarded(this, [this] { ListSelectionChanged(); }); });
+    connect(lswPrincipal_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { ui::RunGuarded(this, [this, item] { ListDoubleClicked(item); }); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, btnAjuda_, &QPushButton::click);
+}
+
+QWidget *TfrmExames::CreateLeftPanel() {
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("pnlNavegacao"));
+    panel->setAccessibleName(QStringLiteral("Painel de Navegação"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFixedWidth(300);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto *title = new QLabel(QStringLiteral("Painel de Navegação"), panel);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #243B55;"));
+    layout->addWidget(title);
+
+    auto *sortBar = new QHBoxLayout;
+    sortBar->addWidget(new QLabel(QStringLiteral("Ordem:"), panel));
+    tbOrdemCriacao_ = new QToolButton(panel);
+    tbOrdemCriacao_->setObjectName(QStringLiteral("tbOrdemCriacao"));
+    tbOrdemCriacao_->setText(QStringLiteral("Criação"));
+    tbOrdemAlfa_ = new QToolButton(panel);
+    tbOrdemAlfa_->setObjectName(QStringLiteral("tbOrdemAlfa"));
+    tbOrdemAlfa_->setText(QStringLiteral("Alfabética"));
+    auto *group = new QButtonGroup(panel);
+    for (QToolButton *button : {tbOrdemCriacao_, tbOrdemAlfa_}) {
+        button->setCheckable(true);
+        group->addButton(button);
+        sortBar->addWidget(button);
+    }
+    tbOrdemAlfa_->setChecked(true);
+    sortBar->addStretch();
+    layout->addLayout(sortBar);
+    connect(tbOrdemCriacao_, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { SetCreationOrder(true); }); });
+    connect(tbOrdemAlfa_, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { SetCreationOrder(false); }); });
+
+    pcExames_ = new QTabWidget(panel);
+    pcExames_->setObjectName(QStringLiteral("pcExames"));
+    auto makeTree = [this](const QString &name) {
+        auto *tree = new QTreeWidget(pcExames_);
+        tree->setObjectName(name);
+        tree->setHeaderHidden(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->viewport()->installEventFilter(this);
+        return tree;
+    };
+    trwExplorar_ = makeTree(QStringLiteral("trwExplorar"));
+    trwExplorar_->setSortingEnabled(true);
+    trwExplorar_->sortByColumn(0, Qt::AscendingOrder);
+    trwExplorar2_ = makeTree(QStringLiteral("trwExplorar2"));
+    auto *tsAtivos = trwExplorar_;
+    pcExames_->addTab(tsAtivos, QStringLiteral("Pacientes"));
+    pcExames_->addTab(trwExplorar2_, QStringLiteral("Exemplos"));
+    pcExames_->widget(0)->setProperty("tab", QStringLiteral("tsAtivos"));
+    pcExames_->widget(1)->setProperty("tab", QStringLiteral("tsExemplos"));
+    layout->addWidget(pcExames_, 1);
+    connect(trwExplorar_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { ui::RunGuarded(this, [this, node] { TreeChanged(node); }); });
+    connect(trwExplorar2_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { ui::RunGuarded(this, [this, node] { ExamplesTreeChanged(node); }); });
+    // Opening a node that is not the current one makes it current, which loads its children.
+    connect(trwExplorar_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (!guard_ && node != trwExplorar_->currentItem()) SelectNode(trwExplorar_, node);
+    });
+    connect(pcExames_, &QTabWidget::currentChanged, this,
+            [this](int index) { ui::RunGuarded(this, [this, index] { TabChanged(index); }); });
+
+    auto *buttons = new QHBoxLayout;
+    btnAjuda_ = new QPushButton(QStringLiteral("Ajuda"), panel);
+    btnAjuda_->setObjectName(QStringLiteral("btnAjuda"));
+    btnFechar_ = new QPushButton(QStringLiteral("Fechar"), panel);
+    btnFechar_->setObjectName(QStringLiteral("btnFechar"));
+    buttons->addWidget(btnAjuda_);
+    buttons->addStretch();
+    buttons->addWidget(btnFechar_);
+    layout->addLayout(buttons);
+    connect(btnAjuda_, &QPushButton::clicked, this,
+            [this] { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaNavegador")); });
+    connect(btnFechar_, &QPushButton::clicked, this, &QDialog::close);
+    return panel;
+}
+
+QWidget *TfrmExames::CreateInfoPanel() {
+    pnlInfoExame_ = new QWidget(this);
+    pnlInfoExame_->setObjectName(QStringLiteral("pnlInfoExame"));
+    pnlInfoExame_->setAttribute(Qt::WA_StyledBackground);
+    pnlInfoExame_->setFixedHeight(250);
+    pnlInfoExame_->installEventFilter(this);
+    QWidget *p = pnlInfoExame_;
+    auto label = [p](const QString &text, int x, int y, bool bold = true) {
+        auto *l = new QLabel(text, p);
+        if (bold) l->setStyleSheet(QStringLiteral("font-weight: bold; color: #3B4A5A;"));
+        l->move(x, y);
+        return l;
+    };
+    lblNomeExame_ = label(QStringLiteral("Olho Direito"), 10, 8, false);
+    lblNomeExame_->setObjectName(QStringLiteral("lblNomeExame"));
+    lblNomeExame_->setMinimumWidth(300);
+    label(QStringLiteral("Data:"), 10, 40);
+    lblData_ = label(QString(), 52, 40, false);
+    lblData_->setObjectName(QStringLiteral("lblData"));
+    lblData_->setMinimumWidth(90);
+    label(QStringLiteral("Hora:"), 150, 40);
+    lblHora_ = label(QString(), 192, 40, false);
+    lblHora_->setObjectName(QStringLiteral("lblHora"));
+    lblHora_->setMinimumWidth(80);
+    label(QStringLiteral("Responsável pelo Exame:"), 10, 64);
+    lblNomeMedico_ = label(QString(), 190, 64, false);
+    lblNomeMedico_->setObjectName(QStringLiteral("lblNomeMedico"));
+    lblNomeMedico_->setMinimumWidth(300);
+
+    auto memo = [p](const QString &name, int y) {
+        auto *m = new QPlainTextEdit(p);
+        m->setObjectName(name);
+        m->move(10, y);
+        m->setFixedHeight(44);
+        return m;
+    };
+    auto saveButton = [p](const QString &name, int y) {
+        auto *b = new QPushButton(QStringLiteral("Salvar"), p);
+        b->setObjectName(name);
+        b->move(110, y);
+        b->setFixedHeight(20);
+        return b;
+    };
+    label(QStringLiteral("Diagnóstico:"), 10, 106);
+    saveDiag_ = saveButton(QStringLiteral("btnSalvarDiag"), 102);
+    dbDiag_ = memo(QStringLiteral("dbDiag"), 126);
+    label(QStringLiteral("Observações:"), 10, 176);
+    saveObs_ = saveButton(QStringLiteral("btnSalvarObs"), 172);
+    dbObs_ = memo(QStringLiteral("dbObs"), 196);
+
+    imgVisualizar_ = new QLabel(p);
+    imgVisualizar_->setObjectName(QStringLiteral("imgVisualizar"));
+    imgVisualizar_->setFixedSize(122, 92);
+    imgVisualizar_->setFrameShape(QFrame::Box);
+    imgVisualizar_->setAlignment(Qt::AlignCenter);
+    imgVisualizar_->setPixmap(BlackThumbnail());
+    imgVisualizar_->setCursor(Qt::PointingHandCursor);
+    imgVisualizar_->installEventFilter(this);
+    chkAutomatico_ = new QCheckBox(QStringLiteral("Automático"), p);
+    chkAutomatico_->setObjectName(QStringLiteral("chkAutomatico"));
+    chkAutomatico_->setChecked(true);
+    // The memos edit the current exam row; moving to another row or a save button stores it.
+    auto memoField = [this](QPlainTextEdit *editor, const QString &field) {
+        connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, field] {
+            if (fillingMemos_ || examplesMode_ || !data_.tblExames.active() || data_.tblExames.IsEmpty()) return;
+            ui::RunGuarded(this, [&] {
+                if (data_.tblExames.state() == records::TableState::Browse) data_.tblExames.Edit();
+                data_.tblExames.SetValue(field, editor->toPlainText());
+            });
+        });
+    };
+    memoField(dbDiag_, QStringLiteral("Diag"));
+    memoField(dbObs_, QStringLiteral("Observacao"));
+    connect(saveDiag_, &QPushButton::clicked, this, [this] { SaveMemo(); });
+    connect(saveObs_, &QPushButton::clicked, this, [this] { SaveMemo(); });
+    connect(chkAutomatico_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) ui::RunGuarded(this, [this] { DrawThumbnail(); });
+    });
+    return pnlInfoExame_;
+}
+
+void TfrmExames::CreateMapButtons(const MapScanResult &scan) {
+    mapButtons_ = scan.buttons;
+    for (const MapButton &map : mapButtons_) {
+        auto *button = new QToolButton(tlbMapas_);
+        button->setObjectName(QStringLiteral("btnMapa") + map.caption);
+        button->setText(map.caption);
+        button->setToolTip(map.hint);
+        QIcon icon = art::ExplorerIcon(art::ExplorerPicture::Map, kToolIconSize);
+        if (!map.normal.isNull()) {
+            icon = QIcon(QPixmap::fromImage(map.normal));
+            if (!map.highlighted.isNull()) icon.addPixmap(QPixmap::fromImage(map.highlighted), QIcon::Active);
+        }
+        button->setIcon(icon);
+        button->setIconSize(QSize(kToolIconSize, kToolIconSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        tlbMapas_->addWidget(button);
+        const MapButton copy = map;
+        connect(button, &QToolButton::clicked, this, [this, copy] { ui::RunGuarded(this, [&] { OpenMapButton(copy); }); });
+    }
+}
+
+QToolButton *TfrmExames::button(const QString &objectName) const { return findChild<QToolButton *>(objectName); }
+
+bool TfrmExames::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == pnlInfoExame_ && event->type() == QEvent::Resize) {
+        const int width = pnlInfoExame_->width();
+        imgVisualizar_->move(width - 131, 8);
+        // 85 pixels from the right edge, as long as the whole box stays inside the panel.
+        chkAutomatico_->move(std::min(width - 85, width - chkAutomatico_->sizeHint().width() - 4), 104);
+        // The memos lie below the thumbnail and its check box and take the whole width.
+        dbDiag_->setFixedWidth(width - 20);
+        dbObs_->setFixedWidth(width - 20);
+    } else if (watched == imgVisualizar_ && event->type() == QEvent::MouseButtonRelease) {
+        ui::RunGuarded(this, [this] { DrawThumbnail(); });
+    } else if ((watched == trwExplorar_->viewport() || watched == trwExplorar2_->viewport()) &&
+               event->type() == QEvent::MouseButtonPress) {
+        guard_ = false;  // a click on the tree is always the user's
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and closing
+
+void TfrmExames::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) ui::RunGuarded(this, [this] { Prepare(); });
+}
+
+void TfrmExames::Prepare() {
+    examplesMode_ = false;
+    currentPhysician_ = currentPatient_ = 0;
+    currentPatientName_.clear();
+    selectedCaption_.clear();
+    openers_->ForgetThumbnail();
+    for (records::TTable *table : {&data_.tblPacientes, &data_.tblExames, &data_.tblMedicos}) table->Reopen();
+    if (QToolButton *find = button(QStringLiteral("tbLocPacExam"))) find->setChecked(false);
+    firstListedPatient_ = data_.tblPacientes.active() ? FirstListedPatientCode(data_) : 0;
+    {
+        const QSignalBlocker blockTabs(pcExames_);
+        pcExames_->setCurrentIndex(0);
+    }
+    SetPatientButtonsEnabled(true);
+    tbOrdemAlfa_->setChecked(true);
+    trwExplorar_->setSortingEnabled(true);
+    guard_ = true;
+    lswPrincipal_->clear();
+    RebuildTree(0);
+    guard_ = false;
+    if (trwExplorar_->topLevelItemCount() > 0) SelectNode(trwExplorar_, trwExplorar_->topLevelItem(0));
+}
+
+void TfrmExames::closeEvent(QCloseEvent *event) {
+    StoreMemos();
+    examplesMode_ = false;
+    QCoreApplication::processEvents();
+    for (records::TTable *table : {&data_.tblPacientes, &data_.tblExames, &data_.tblMedicos, &data_.tblLaudos,
+                                   &data_.tblLaudoTextos})
+        if (table->active()) table->Close();
+    QCoreApplication::processEvents();
+    QDialog::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The patients tree
+
+TInfoNode TfrmExames::InfoOf(const QTreeWidgetItem *node) {
+    if (!node) return {};
+    return {node->data(0, kCodeRole).toInt(), node->data(0, kKindRole).toString()};
+}
+
+TInfoNode TfrmExames::InfoOf(const QListWidgetItem *item) {
+    if (!item) return {};
+    return {item->data(kCodeRole).toInt(), item->data(kKindRole).toString()};
+}
+
+int TfrmExames::Level(const QTreeWidgetItem *node) {
+    int level = 0;
+    for (const QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent()) ++level;
+    return level;
+}
+
+int TfrmExames::AbsoluteIndex(const QTreeWidgetItem *node) {
+    if (!node || !node->treeWidget()) return -1;
+    int index = 0;
+    for (QTreeWidgetItemIterator it(node->treeWidget()); *it; ++it, ++index)
+        if (*it == node) return index;
+    return -1;
+}
+
+QTreeWidgetItem *TfrmExames::NodeAt(QTreeWidget *tree, int absoluteIndex) {
+    if (absoluteIndex < 0) return nullptr;
+    int index = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++index)
+        if (index == absoluteIndex) return *it;
+    return nullptr;
+}
+
+void TfrmExames::SelectNode(QTreeWidget *tree, QTreeWidgetItem *node) {
+    if (!node) return;
+    // The change handler may rebuild the tree: `node` is gone then, the current node is its twin.
+    tree->setCurrentItem(node);
+    if (QTreeWidgetItem *current = tree->currentItem()) tree->scrollToItem(current);
+}
+
+QTreeWidgetItem *TfrmExames::PhysicianNode(int code) const {
+    for (int i = 0; i < trwExplorar_->topLevelItemCount(); ++i)
+        if (InfoOf(trwExplorar_->topLevelItem(i)).code == code) return trwExplorar_->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *TfrmExames::ChildWithCode(QTreeWidgetItem *parent, int code) const {
+    if (!parent) return nullptr;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (InfoOf(parent->child(i)).code == code) return parent->child(i);
+    return nullptr;
+}
+
+void TfrmExames::RebuildTree(int patient) {
+    // Clearing the tree would announce a new current node for every node it removes.
+    const QSignalBlocker block(trwExplorar_);
+    trwExplorar_->clear();
+    QSqlQuery physicians = Run(data_, QStringLiteral("SELECT Codigo, Nome FROM Medicos.Medicos ORDER BY Codigo"), {});
+    QTreeWidgetItem *current = nullptr;
+    while (physicians.next()) {
+        const int code = physicians.value(0).toInt();
+        QTreeWidgetItem *node = NewNode(physicians.value(1).toString(), {code, {}});
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        trwExplorar_->addTopLevelItem(node);
+        if (code == currentPhysician_) current = node;
+    }
+    if (!current) return;
+    QList<QTreeWidgetItem *> patients;
+    QSqlQuery listed = Run(data_,
+                           QStringLiteral("SELECT Codigo, Nome FROM Pacientes.Pacientes WHERE CodMedico = ? AND Codigo >= ? "
+                                          "ORDER BY Codigo"),
+                           {currentPhysician_, firstListedPatient_});
+    bool patientListed = false;
+    while (listed.next()) {
+        const int code = listed.value(0).toInt();
+        QTreeWidgetItem *node = NewNode(listed.value(1).toString(), {code, {}});
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        patients.append(node);
+        patientListed = patientListed || code == patient;
+    }
+    // A patient older than the listed ones, reached through the search, joins its physician's.
+    if (patient != 0 && !patientListed) {
+        QSqlQuery older = Run(data_, QStringLiteral("SELECT Codigo, Nome FROM Pacientes.Pacientes WHERE Codigo = ? AND CodMedico = ?"),
+                              {patient, currentPhysician_});
+        if (older.next()) {
+            QTreeWidgetItem *node = NewNode(older.value(1).toString(), {patient, {}});
+            node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            patients.append(node);
+        }
+    }
+    current->addChildren(patients);
+    current->setExpanded(true);
+    if (patient == 0) return;
+    QTreeWidgetItem *patientNode = ChildWithCode(current, patient);
+    if (!patientNode) return;
+    lswPrincipal_->clear();
+    QList<QTreeWidgetItem *> exams;
+    QSqlQuery rows = Run(data_,
+                         QStringLiteral("SELECT Codigo, Olho, Data, Hora, TipoExame FROM Exames.Exames WHERE CodPaciente = ? "
+                                        "ORDER BY CodPaciente, Codigo"),
+                         {patient});
+    while (rows.next()) {
+        const TInfoNode info{rows.value(0).toInt(), ExamKind(rows.value(4).toString())};
+        const QString caption = ExamCaption(rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString());
+        exams.append(NewNode(caption, info));
+        AddListItem(caption, info, info.kind == QLatin1String("O") ? kIconOtherExam : kIconExam);
+    }
+    patientNode->addChildren(exams);
+    patientNode->setExpanded(true);
+}
+
+void TfrmExames::TreeChanged(QTreeWidgetItem *node) {
+    if (guard_ || examplesMode_ || !node) return;
+    StoreMemos();
+    pnlFindPac_->hide();
+    if (QToolButton *find = button(QStringLiteral("tbLocPacExam"))) find->setChecked(false);
+    lswPrincipal_->show();
+    switch (Level(node)) {
+    case 0: ShowPhysicianLevel(InfoOf(node).code); break;
+    case 1: ShowPatientLevel(InfoOf(node).code); break;
+    default: ShowExamLevel(node); break;
+    }
+}
+
+void TfrmExames::ShowPhysicianLevel(int physician) {
+    ShowToolbars(true, false, false);
+    pnlPrincipalAtual_->setText(kPatientsCaption);
+    currentPhysician_ = physician;
+    guard_ = true;
+    RebuildTree(0);
+    QTreeWidgetItem *node = PhysicianNode(physician);
+    SelectNode(trwExplorar_, node);
+    lswPrincipal_->clear();
+    FillListWithChildren(node, kIconPatient);
+    guard_ = false;
+    UpdateItemButtons();
+}
+
+void TfrmExames::ShowPatientLevel(int patient) {
+    LocatePatient(patient);
+    ShowToolbars(false, true, false);
+    pnlPrincipalAtual_->setText(kExamsCaption);
+    currentPatient_ = patient;
+    guard_ = true;
+    RebuildTree(patient);
+    LocatePatient(patient);
+    SelectNode(trwExplorar_, ChildWithCode(PhysicianNode(currentPhysician_), patient));
+    guard_ = false;
+    UpdateItemButtons();
+}
+
+void TfrmExames::ShowExamLevel(QTreeWidgetItem *node) {
+    QTreeWidgetItem *patientNode = node->parent();
+    currentPatient_ = InfoOf(patientNode).code;
+    LocatePatient(currentPatient_);
+    if (!pnlInfoExame_->isVisibleTo(this)) {
+        ShowToolbars(false, true, true);
+        tlbExame_->setEnabled(true);
+    }
+    lswPrincipal_->clear();
+    FillListWithChildren(patientNode, kIconExam);
+    QListWidgetItem *item = lswPrincipal_->item(patientNode->indexOfChild(node));
+    if (item) {
+        lswPrincipal_->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+void TfrmExames::FillListWithChildren(QTreeWidgetItem *node, int icon) {
+    if (!node) return;
+    const QSignalBlocker block(lswPrincipal_);
+    lswPrincipal_->clear();
+    for (int i = 0; i < node->childCount(); ++i) {
+        const TInfoNode info = InfoOf(node->child(i));
+        const int itemIcon = icon == kIconPatient ? kIconPatient : (info.kind == QLatin1String("O") ? kIconOtherExam : kIconExam);
+        AddListItem(node->child(i)->text(0), info, itemIcon);
+    }
+    selectedCaption_.clear();
+    UpdateItemButtons();
+}
+
+void TfrmExames::AddListItem(const QString &caption, const TInfoNode &info, int icon) {
+    const art::ExplorerPicture picture = icon == kIconPatient ? art::ExplorerPicture::Patient
+                                         : icon == kIconOtherExam ? art::ExplorerPicture::OtherExam
+                                                                  : art::ExplorerPicture::Exam;
+    auto *item = new QListWidgetItem(art::ExplorerIcon(picture, kListIconSize), caption);
+    item->setData(kCodeRole, info.code);
+    item->setData(kKindRole, info.kind);
+    item->setData(kExamItemRole, icon != kIconPatient);
+    item->setData(Qt::UserRole + 3, icon);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const QSignalBlocker block(lswPrincipal_);
+    lswPrincipal_->addItem(item);
+}
+
+void TfrmExames::ShowToolbars(bool patientBar, bool examBar, bool infoPanel) {
+    tlbPaciente_->setVisible(patientBar);
+    tlbExame_->property("bar").value<QWidget *>()->setVisible(examBar);
+    pnlInfoExame_->setVisible(infoPanel);
+}
+
+void TfrmExames::SetCreationOrder(bool creation) {
+    if (examplesMode_) return;
+    StoreMemos();
+    (creation ? tbOrdemCriacao_ : tbOrdemAlfa_)->setChecked(true);
+    guard_ = true;
+    {
+        const QSignalBlocker block(trwExplorar_);
+        trwExplorar_->clear();
+        trwExplorar_->setSortingEnabled(!creation);
+        if (!creation) trwExplorar_->sortByColumn(0, Qt::AscendingOrder);
+    }
+    RebuildTree(0);
+    guard_ = false;
+    if (trwExplorar_->topLevelItemCount() > 0) {
+        // A new current node announces itself; the first node may already be current.
+        QTreeWidgetItem *first = trwExplorar_->topLevelItem(0);
+        if (trwExplorar_->currentItem() == first) TreeChanged(first);
+        else SelectNode(trwExplorar_, first);
+    }
+}
+
+void TfrmExames::UmNivelAcima() {
+    QTreeWidget *tree = examplesMode_ ? trwExplorar2_ : trwExplorar_;
+    QTreeWidgetItem *node = tree->currentItem();
+    if (node && node->parent()) SelectNode(tree, node->parent());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The content list
+
+void TfrmExames::ListSelectionChanged() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    const bool selected = item && item->isSelected();
+    UpdateItemButtons();
+    if (!selected) return;
+    selectedCaption_ = item->text();
+    if (examplesMode_) return;
+    StoreMemos();
+    const TInfoNode info = InfoOf(item);
+    if (!item->data(kExamItemRole).toBool()) {
+        if (LocatePatient(info.code)) {
+            currentPhysician_ = data_.tblPacientes.AsInteger(QStringLiteral("CodMedico"));
+            currentPatientName_ = data_.tblPacientes.AsString(QStringLiteral("Nome"));
+        }
+        return;
+    }
+    if (LocateExam(info.code)) ShowExamInformation(info);
+}
+
+void TfrmExames::UpdateItemButtons() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    const bool selected = !examplesMode_ && item && item->isSelected();
+    button(QStringLiteral("tbtExcluirExame"))->setEnabled(selected);
+    button(QStringLiteral("tbtExcluirPaciente"))->setEnabled(selected);
+    // "Alterar Paciente" follows the selection once the registration window is part of the program.
+}
+
+bool TfrmExames::LocatePatient(int code) {
+    if (!data_.tblPacientes.active()) return false;
+    if (data_.tblPacientes.Key() == code && !data_.tblPacientes.IsEmpty()) return true;
+    return data_.tblPacientes.Locate(code);
+}
+
+bool TfrmExames::LocateExam(int code) {
+    if (!data_.tblExames.active()) return false;
+    // The exams table shows the current patient's exams: the exam's patient goes first.
+    QSqlQuery owner = Run(data_, QStringLiteral("SELECT CodPaciente FROM Exames.Exames WHERE Codigo = ?"), {code});
+    if (!owner.next()) return false;
+    if (!LocatePatient(owner.value(0).toInt())) return false;
+    return data_.tblExames.Key() == code || data_.tblExames.Locate(code);
+}
+
+void TfrmExames::ShowExamInformation(const TInfoNode &info) {
+    records::TTable &exams = data_.tblExames;
+    lblNomeExame_->setText(exams.AsString(QStringLiteral("Olho")) == QLatin1String("OD") ? QStringLiteral("Olho Direito")
+                                                                                         : QStringLiteral("Olho Esquerdo"));
+    lblData_->setText(exams.AsDate(QStringLiteral("Data")).toString(QStringLiteral("dd/MM/yyyy")));
+    lblHora_->setText(exams.AsTime(QStringLiteral("Hora")).toString(QStringLiteral("HH:mm:ss")));
+    fillingMemos_ = true;
+    dbDiag_->setPlainText(exams.AsString(QStringLiteral("Diag")));
+    dbObs_->setPlainText(exams.AsString(QStringLiteral("Observacao")));
+    fillingMemos_ = false;
+    if (chkAutomatico_->isChecked()) DrawThumbnail();
+    else ClearThumbnail();
+    // A responsible physician who is no longer registered leaves the name empty.
+    const int physician = exams.AsInteger(QStringLiteral("CodResp"));
+    if (data_.tblMedicos.active() && data_.tblMedicos.Locate(physician))
+        lblNomeMedico_->setText(data_.tblMedicos.AsString(QStringLiteral("Nome")));
+    else lblNomeMedico_->clear();
+    Q_UNUSED(info);
+}
+
+void TfrmExames::DrawThumbnail() {
+    if (examplesMode_ || !pnlInfoExame_->isVisibleTo(this)) return;
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (!item || !item->isSelected() || !item->data(kExamItemRole).toBool()) return;
+    const QImage picture = openers_->OpenThumbnail(InfoOf(item).code);
+    if (picture.isNull()) return;
+    imgVisualizar_->setPixmap(
+        QPixmap::fromImage(picture.scaled(120, 90, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfrmExames::ClearThumbnail() {
+    imgVisualizar_->setPixmap(BlackThumbnail());
+    openers_->ForgetThumbnail();
+}
+
+void TfrmExames::StoreMemos() {
+    records::TTable &exams = data_.tblExames;
+    if (exams.state() != records::TableState::Edit) return;
+    try {
+        if (!exams.Post()) exams.Cancel();
+    } catch (const std::exception &error) {
+        exams.Cancel();
+        ui::ReportError(this, error);
+    }
+}
+
+void TfrmExames::SaveMemo() { StoreMemos(); }
+
+void TfrmExames::ListDoubleClicked(QListWidgetItem *item) {
+    if (!item) return;
+    if (examplesMode_) {
+        QTreeWidgetItem *node = trwExplorar2_->currentItem();
+        if (!node) return;
+        const int row = lswPrincipal_->row(item);
+        // The list holds the current node's children, or at the examples' level its siblings.
+        QTreeWidgetItem *target = Level(node) == 2 ? node->parent()->child(row) : node->child(row);
+        if (!target) return;
+        SelectNode(trwExplorar2_, target);
+        if (Level(target) == 2) {
+            selectedCaption_ = target->text(0);
+            openers_->OpenSingleMapExample(QDir(QString::fromStdString(config_.mapDir)).filePath(QStringLiteral("Axial") + LibrarySuffix()),
+                                           selectedCaption_);
+        }
+        return;
+    }
+    QTreeWidgetItem *node = trwExplorar_->currentItem();
+    if (!node) return;
+    const TInfoNode info = InfoOf(item);
+    if (item->data(kExamItemRole).toBool()) {
+        QTreeWidgetItem *patientNode = Level(node) == 1 ? node : node->parent();
+        QTreeWidgetItem *target = patientNode ? patientNode->child(lswPrincipal_->row(item)) : nullptr;
+        if (target) SelectNode(trwExplorar_, target);
+        return;
+    }
+    QTreeWidgetItem *target = ChildWithCode(Level(node) == 0 ? node : PhysicianNode(currentPhysician_), info.code);
+    if (!target || target->text(0).compare(currentPatientName_, Qt::CaseInsensitive) != 0) {
+        ui::Dialogs::Information(this, kNodeNotFoundMessage);
+        return;
+    }
+    SelectNode(trwExplorar_, target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void TfrmExames::ExcluirPaciente() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (examplesMode_ || ((!item || !item->isSelected()) && currentPatientName_.isEmpty())) return;
+    StoreMemos();
+    records::TTable &patients = data_.tblPacientes;
+    if (patients.IsEmpty()) return;
+    const int code = patients.Key();
+    const QString name = patients.AsString(QStringLiteral("Nome"));
+    const QString question = QStringLiteral("Confirma a exclusão do paciente '") + name + QStringLiteral("' ?") +
+                             QLatin1Char('\n') +
+                             QStringLiteral("Atenção! Todos os Exames e Laudos vinculados a esse paciente também serão excluídos!");
+    if (!ui::Dialogs::Question(this, question)) return;
+
+    const QString examDir = QString::fromStdString(PatientDirectory(config_.examsDir, code));
+    if (QFileInfo(examDir).isDir()) RemoveDirectoryWithContent(examDir);
+    Run(data_, QStringLiteral("DELETE FROM Exames.Exames WHERE CodPaciente = ?"), {code});
+    if (!data_.tblLaudos.active()) data_.tblLaudos.Open();
+    if (data_.tblLaudos.active()) {
+        const QString reportDir = QDir(QString::fromStdString(config_.reportsDir)).filePath(QString::number(code));
+        QSqlQuery reports = Run(data_, QStringLiteral("SELECT Codigo FROM Laudos.Laudos WHERE CodPaciente = ?"), {code});
+        QVariantList reportCodes;
+        while (reports.next()) reportCodes.append(reports.value(0));
+        for (const QVariant &report : reportCodes) {
+            RemoveDirectoryWithContent(reportDir);
+            Run(data_, QStringLiteral("DELETE FROM Laudos.Laudos WHERE Codigo = ?"), {report});
+        }
+        data_.tblLaudos.Refresh();
+    }
+    if (patients.Locate(code)) patients.Delete();
+    currentPatientName_.clear();
+    currentPatient_ = 0;
+    if (!examplesMode_ && !pnlFindPac_->isVisible()) {
+        // The deleted patient's node is gone: its physician is shown.
+        ShowPhysicianLevel(currentPhysician_);
+    }
+}
+
+void TfrmExames::ExcluirExame() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (examplesMode_ || !item || !item->isSelected() || !item->data(kExamItemRole).toBool()) return;
+    StoreMemos();
+    const QString question = QStringLiteral("Confirma a exclusão do exame '") + item->text() + QStringLiteral("' ?");
+    if (!ui::Dialogs::Question(this, question)) return;
+    const int code = InfoOf(item).code;
+    if (!LocateExam(code)) return;
+    const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));
+    const ExamPaths paths = PatientExamPaths(config_.examsDir, patient, code);
+    for (const std::string &path : {paths.a, paths.d, paths.m}) QFile::remove(QString::fromStdString(path));
+    QDir().rmdir(QString::fromStdString(PatientDirectory(config_.examsDir, patient)));  // only when empty
+    data_.tblExames.Delete();
+    openers_->ForgetThumbnail();
+    if (examplesMode_) return;
+    QTreeWidgetItem *node = trwExplorar_->currentItem();
+    const int position = AbsoluteIndex(node) - Level(node) + 1;
+    guard_ = true;
+    RebuildTree(currentPatient_);
+    guard_ = false;
+    QTreeWidgetItem *target = NodeAt(trwExplorar_, position);
+    if (!target) target = ChildWithCode(PhysicianNode(currentPhysician_), currentPatient_);
+    if (trwExplorar_->currentItem() == target) TreeChanged(target);
+    else SelectNode(trwExplorar_, target);
+}
+
+void TfrmExames::Laudo() {
+    if (lswPrincipal_->count() == 0) {
+        ui::Dialogs::Show({this, ui::kInformationCaption, kNoExamForReportMessage, ui::DialogIcon::Warning,
+                           ui::DialogButtons::Ok});
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps
+
+void TfrmExames::OpenMapButton(const MapButton &map) {
+    if (map.singleMap) {
+        QListWidgetItem *item = lswPrincipal_->currentItem();
+        if (!item || !item->isSelected()) {
+            ui::Dialogs::Information(this, kSelectExamMessage);
+            return;
+        }
+        const QString path = QDir(QString::fromStdString(config_.mapDir)).filePath(map.caption + LibrarySuffix());
+        if (examplesMode_) openers_->OpenSingleMapExample(path, selectedCaption_);
+        else openers_->OpenSingleMapPatient(path);
+        return;
+    }
+    if (lswPrincipal_->count() < 2) {
+        ui::Dialogs::Information(this, kTooFewExamsMessage);
+        return;
+    }
+    std::vector<ExplorerItem> items;
+    for (int i = 0; i < lswPrincipal_->count(); ++i) {
+        const QListWidgetItem *item = lswPrincipal_->item(i);
+        items.push_back({item->text(), InfoOf(item).code, InfoOf(item).kind});
+    }
+    const QString fileName = map.caption + LibrarySuffix();
+    if (examplesMode_) openers_->OpenComparisonExample(fileName, items);
+    else openers_->OpenComparisonPatient(fileName, items);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The examples tab
+
+void TfrmExames::SetPatientButtonsEnabled(bool enabled) {
+    tlbMulti_->setEnabled(enabled);
+    for (const char *name : {"tbtExcluirExame", "tbtExcluirPaciente"})
+        button(QString::fromLatin1(name))->setEnabled(false);
+    tbOrdemCriacao_->setEnabled(enabled);
+    tbOrdemAlfa_->setEnabled(enabled);
+    // "Novo Exame", "Novo Paciente", "Alterar Paciente" and "Localizar Paciente" stay disabled
+    // until their windows are part of the program.
+    if (enabled) UpdateItemButtons();
+}
+
+void TfrmExames::TabChanged(int index) {
+    StoreMemos();
+    if (index == 1) {
+        examplesMode_ = true;
+        SetPatientButtonsEnabled(false);
+        {
+            // Raised: no sort order applies to the examples.
+            auto *group = tbOrdemAlfa_->group();
+            if (group) group->setExclusive(false);
+            tbOrdemAlfa_->setChecked(false);
+            tbOrdemCriacao_->setChecked(false);
+            if (group) group->setExclusive(true);
+        }
+        BuildExamplesTree();
+        return;
+    }
+    examplesMode_ = false;
+    SetPatientButtonsEnabled(true);
+    SetCreationOrder(false);
+    ShowToolbars(true, false, false);
+}
+
+void TfrmExames::BuildExamplesTree() {
+    struct Category {
+        const char *name;
+        std::vector<const char *> groups;
+    };
+    const Category categories[] = {
+        {"Ceratocone", {"Central", "Periférico"}},
+        {"Astigmatismo", {"Regular", "Irregular"}},
+        {"Normal", {"Normal"}},
+    };
+    {
+        const QSignalBlocker block(trwExplorar2_);
+        trwExplorar2_->clear();
+        for (const Category &category : categories) {
+            QTreeWidgetItem *top = NewNode(QString::fromUtf8(category.name), {});
+            trwExplorar2_->addTopLevelItem(top);
+            for (const char *group : category.groups) {
+                const QString name = QString::fromUtf8(group);
+                QTreeWidgetItem *groupNode = NewNode(name, {});
+                top->addChild(groupNode);
+                for (int i = 1; i <= 6; ++i)
+                    groupNode->addChild(NewNode(QStringLiteral("%1 - %2%3").arg(i <= 4 ? QStringLiteral("OD") : QStringLiteral("OS"), name)
+                                                    .arg(i, 2, 10, QLatin1Char('0')),
+                                                {}));
+            }
+        }
+    }
+    trwExplorar2_->setCurrentItem(nullptr);
+    SelectNode(trwExplorar2_, trwExplorar2_->topLevelItem(0));
+}
+
+void TfrmExames::ExamplesTreeChanged(QTreeWidgetItem *node) {
+    if (!examplesMode_ || !node) return;
+    pnlPrincipalAtual_->setText(kExamplesCaption);
+    switch (Level(node)) {
+    case 0:
+        ShowToolbars(true, false, false);
+        FillListWithChildren(node, kIconPatient);
+        break;
+    case 1:
+        ShowToolbars(false, true, false);
+        FillListWithChildren(node, kIconExam);
+        break;
+    default: {
+        ShowToolbars(false, true, false);
+        tlbExame_->setEnabled(true);
+        FillListWithChildren(node->parent(), kIconExam);
+        QListWidgetItem *item = lswPrincipal_->item(node->parent()->indexOfChild(node));
+        if (item) {
+            lswPrincipal_->setCurrentItem(item);
+            item->setSelected(true);
+            selectedCaption_ = item->text();
+        }
+        break;
+    }
+    }
+}
+
+}  // namespace orvia
