@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "PictureWidgets.h"
+#include "DataModule.h"
 #include "Principal.h"
 #include "Schema.h"
 #include "ScriptedUi.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,8 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
     Install();
     TfrmPrincipal principal(programDir());
     principal.resize(800, 600);
+    // Before the start-up sequence has run, the explorer cannot open either.
+    EXPECT_FALSE(principal.button(1)->isEnabled());
     principal.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
     for (int number = 1; number <= 7; ++number) {
@@ -86,14 +91,54 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
         EXPECT_EQ(button->objectName(), QStringLiteral("BtnImage%1").arg(number));
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(button->text().isEmpty());  // picture buttons: the caption is in the picture
-        EXPECT_EQ(button->isEnabled(), number >= 6) << number;
+        if (number != 1) EXPECT_EQ(button->isEnabled(), number >= 6) << number;
     }
-    QTest::mouseClick(principal.button(1), Qt::LeftButton);
+    QTest::mouseClick(principal.button(2), Qt::LeftButton);
     EXPECT_TRUE(ui.dialogs.empty());
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != &principal) {
             EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
         }
+}
+
+TEST_F(PrincipalTest, ExplorerButtonNeedsAPhysicianThenOpensTheExplorerModally) {
+    Install();
+    TfrmPrincipal principal(programDir());
+    principal.resize(800, 600);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return principal.button(1)->isEnabled(); }, 5000));
+
+    principal.button(1)->click();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].text, "Será necessário cadastrar um médico antes de utilizar o navegador.");
+    EXPECT_EQ(ui.dialogs[0].icon, ui::DialogIcon::Information);
+    EXPECT_EQ(principal.explorer(), nullptr);
+
+    records::TTable &physicians = principal.dataModule()->tblMedicos;
+    physicians.Append();
+    physicians.SetValue("Nome", "Dr. Silva");
+    ASSERT_TRUE(physicians.Post());
+    // The explorer runs modally: look at it from inside its loop, then close it.
+    QString firstNode;
+    bool modal = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != "frmExames") return;
+        poll.stop();
+        modal = true;
+        firstNode = window->findChild<QTreeWidget *>("trwExplorar")->topLevelItem(0)->text(0);
+        window->close();
+    });
+    poll.start();
+    principal.button(1)->click();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(firstNode, "Dr. Silva");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(principal.explorer(), nullptr);  // it freed itself; the next click makes a new one
+    EXPECT_EQ(ui.dialogs.size(), 1u);
 }
 
 TEST_F(PrincipalTest, HelpOpensThePageOfTheProgramDirectory) {
