@@ -207,6 +207,9 @@ void TfrmExames::CreateControls() {
     mapScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mapScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     examBarLayout->addWidget(mapScroller_, 1);
+    // The map buttons scroll sideways within the height of the exam toolbar.
+    mapScroller_->setFixedHeight(tlbExame_->sizeHint().height());
+    examBar->setFixedHeight(tlbExame_->sizeHint().height());
     rightLayout->addWidget(examBar);
     tlbExame_->setProperty("bar", QVariant::fromValue<QWidget *>(examBar));
 
@@ -832,9 +835,9 @@ void TfrmExames::ListDoubleClicked(QListWidgetItem *item) {
     if (!node) return;
     const TInfoNode info = InfoOf(item);
     if (item->data(kExamItemRole).toBool()) {
+        // Matched by code: the list keeps the table's order while the tree may be sorted.
         QTreeWidgetItem *patientNode = Level(node) == 1 ? node : node->parent();
-        QTreeWidgetItem *target = patientNode ? patientNode->child(lswPrincipal_->row(item)) : nullptr;
-        if (target) SelectNode(trwExplorar_, target);
+        if (QTreeWidgetItem *target = ChildWithCode(patientNode, info.code)) SelectNode(trwExplorar_, target);
         return;
     }
     QTreeWidgetItem *target = ChildWithCode(Level(node) == 0 ? node : PhysicianNode(currentPhysician_), info.code);

@@ -266,16 +266,17 @@ TEST_F(Explorer, DeletingAPatientRemovesItsExamsReportsAndDirectoriesOnly) {
 TEST_F(Explorer, DoubleClicksOpenTheMatchingNodes) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
-    AddExam(carla, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
     AddExam(carla, "OS", QDate(2024, 3, 6), QTime(8, 0, 0));
+    AddExam(carla, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
     TfrmExames &form = Show();
 
     SelectListItem("Carla");
     form.ListDoubleClicked(form.lswPrincipal()->currentItem());
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Carla");
-    EXPECT_EQ(form.lswPrincipal()->count(), 2);
+    // The list keeps the order the exams were made in, the tree sorts them: OD first.
+    EXPECT_EQ(ListCaptions(form.lswPrincipal()), (QStringList{"OS - 06/03/2024 08:00:00", "OD - 05/03/2024 14:02:09"}));
 
-    form.ListDoubleClicked(form.lswPrincipal()->item(1));
+    form.ListDoubleClicked(form.lswPrincipal()->item(0));
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "OS - 06/03/2024 08:00:00");
     EXPECT_TRUE(form.pnlInfoExame()->isVisible());
     EXPECT_EQ(form.lblNomeExame()->text(), "Olho Esquerdo");
