@@ -61,7 +61,7 @@ if(NOT EXISTS "${INI}")
     "Opt3=0${CRLF}"
     "${CRLF}"
     "[OPCOES]${CRLF}"
-    "DICAS=1${CRLF}")
+    "DICAS=0${CRLF}")
   file(WRITE "${INI}" "${TEXT}")
   message(STATUS "Created ${INI}")
 endif()

@@ -1,12 +1,15 @@
 #include "DataModule.h"
 
 #include "Dialogs.h"
+#include "PatientSearch.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <string>
 
 namespace orvia::records {
 
@@ -24,6 +27,26 @@ void Fold(sqlite3_context *context, int, sqlite3_value **arguments) {
     sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// orvia_search_upper(text): the name search's upper-casing (SearchUpperUtf8), so the stored
+// names are upper-cased by the same rule as the typed text. The result is built in a buffer
+// kept between calls, which SQLite copies: one call per stored name in a search.
+void SearchUpperFunction(sqlite3_context *context, int, sqlite3_value **arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const int size = sqlite3_value_bytes(arguments[0]);
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    thread_local std::string upper;
+    upper.assign(text, static_cast<std::size_t>(size));
+    SearchUpperUtf8(upper.data(), size);
+    sqlite3_result_text(context, upper.data(), size, SQLITE_TRANSIENT);
+}
+
 QString OpenConnection() {
     const QString name = QStringLiteral("orvia-records-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -37,7 +60,9 @@ QString OpenConnection() {
         throw DatabaseError(QStringLiteral("Driver SQLite inesperado."));
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.data());
     if (sqlite3_create_function_v2(sqlite, "orvia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Fold, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK)
+                                   nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(sqlite, "orvia_search_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   SearchUpperFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
     return name;
 }

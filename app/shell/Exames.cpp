@@ -2,11 +2,14 @@
 
 #include "DataModule.h"
 #include "Desktop.h"
+#include "CadastroPacientes.h"
 #include "Dialogs.h"
 #include "DirectoryRemoval.h"
 #include "ErrorHandler.h"
 #include "ExamFiles.h"
 #include "ExplorerArt.h"
+#include "ExportExam.h"
+#include "IniFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,6 +35,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <array>
+#include <filesystem>
 
 namespace orvia {
 
@@ -158,20 +164,17 @@ void TfrmExames::CreateControls() {
     tlbPaciente_ = new QToolBar(right);
     tlbPaciente_->setObjectName(QStringLiteral("tlbPaciente"));
     auto *up1 = makeButton(tlbPaciente_, QStringLiteral("ToolButton3"), QStringLiteral("Um nível acima"), art::ExplorerPicture::Up);
-    // Registration and search open windows that are not part of this program yet.
     auto *newPatient = makeButton(tlbPaciente_, QStringLiteral("tbtCadPaciente"), QStringLiteral("Novo Paciente"),
                                   art::ExplorerPicture::NewPatient);
-    newPatient->setEnabled(false);
-    makeButton(tlbPaciente_, QStringLiteral("tbtAlterarPaciente"), QStringLiteral("Alterar Paciente"),
-               art::ExplorerPicture::EditPatient)
-        ->setEnabled(false);
+    auto *editPatient = makeButton(tlbPaciente_, QStringLiteral("tbtAlterarPaciente"), QStringLiteral("Alterar Paciente"),
+                                   art::ExplorerPicture::EditPatient);
+    editPatient->setEnabled(false);
     auto *deletePatient = makeButton(tlbPaciente_, QStringLiteral("tbtExcluirPaciente"), QStringLiteral("Excluir Paciente"),
                                      art::ExplorerPicture::DeletePatient);
     deletePatient->setEnabled(false);
     auto *find = makeButton(tlbPaciente_, QStringLiteral("tbLocPacExam"), QStringLiteral("Localizar Paciente"),
                             art::ExplorerPicture::FindPatient);
     find->setCheckable(true);
-    find->setEnabled(false);
     rightLayout->addWidget(tlbPaciente_);
 
     auto *examBar = new QWidget(right);
@@ -192,8 +195,8 @@ void TfrmExames::CreateControls() {
     auto *report = makeButton(tlbMulti_, QStringLiteral("ToolButton6"), QStringLiteral("Laudo"), art::ExplorerPicture::Report);
     report->setToolTip(QStringLiteral("Gerar Laudos"));
     report->setEnabled(false);  // the report wizard is not part of this program yet
-    makeButton(tlbMulti_, QStringLiteral("tbExportador"), QStringLiteral("Exportador "), art::ExplorerPicture::Export)
-        ->setEnabled(false);
+    auto *exporter =
+        makeButton(tlbMulti_, QStringLiteral("tbExportador"), QStringLiteral("Exportador "), art::ExplorerPicture::Export);
     tlbExame_->addWidget(tlbMulti_);
     tlbExame_->addSeparator();
     examBarLayout->addWidget(tlbExame_);
@@ -225,17 +228,29 @@ void TfrmExames::CreateControls() {
     lswPrincipal_->setSelectionMode(QAbstractItemView::SingleSelection);
     rightLayout->addWidget(lswPrincipal_, 1);
 
-    // The search panel's place; the patient search fills it.
-    pnlFindPac_ = new QWidget(right);
-    pnlFindPac_->setObjectName(QStringLiteral("pnlFindPac"));
+    // The search panel covers the content list while it is shown.
+    pnlFindPac_ = new TPatientSearchPanel(data_, right);
     pnlFindPac_->hide();
-    rightLayout->addWidget(pnlFindPac_);
+    rightLayout->addWidget(pnlFindPac_, 1);
+    connect(pnlFindPac_, &TPatientSearchPanel::modeChanged, this, [this](int mode) { SearchModeChanged(mode); });
+    connect(pnlFindPac_, &TPatientSearchPanel::patientPicked, this, [this](const SearchPick &pick) {
+        currentPatientName_ = pick.caption;
+        currentPhysician_ = pick.physician;
+        currentPatient_ = pick.patient;
+        LocatePatient(pick.patient);
+    });
+    connect(pnlFindPac_, &TPatientSearchPanel::showRequested, this,
+            [this](const SearchPick &pick) { ui::RunGuarded(this, [this, pick] { ShowSearchResult(pick); }); });
 
     rightLayout->addWidget(CreateInfoPanel());
     layout->addWidget(right, 1);
 
     connect(up1, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
     connect(up2, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
+    connect(newPatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { NovoPaciente(); }); });
+    connect(editPatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AlterarPaciente(); }); });
+    connect(find, &QToolButton::clicked, this, [this](bool open) { ui::RunGuarded(this, [this, open] { ToggleSearch(open); }); });
+    connect(exporter, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Exportador(); }); });
     connect(deletePatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirPaciente(); }); });
     connect(deleteExam, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirExame(); }); });
     connect(report, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Laudo(); }); });
@@ -607,9 +622,7 @@ void TfrmExames::RebuildTree(int patient) {
 void TfrmExames::TreeChanged(QTreeWidgetItem *node) {
     if (guard_ || examplesMode_ || !node) return;
     StoreMemos();
-    pnlFindPac_->hide();
-    if (QToolButton *find = button(QStringLiteral("tbLocPacExam"))) find->setChecked(false);
-    lswPrincipal_->show();
+    HideSearchPanel();
     switch (Level(node)) {
     case 0: ShowPhysicianLevel(InfoOf(node).code); break;
     case 1: ShowPatientLevel(InfoOf(node).code); break;
@@ -748,7 +761,7 @@ void TfrmExames::UpdateItemButtons() {
     const bool selected = !examplesMode_ && item && item->isSelected();
     button(QStringLiteral("tbtExcluirExame"))->setEnabled(selected);
     button(QStringLiteral("tbtExcluirPaciente"))->setEnabled(selected);
-    // "Alterar Paciente" follows the selection once the registration window is part of the program.
+    button(QStringLiteral("tbtAlterarPaciente"))->setEnabled(selected);
 }
 
 bool TfrmExames::LocatePatient(int code) {
@@ -882,7 +895,9 @@ void TfrmExames::ExcluirPaciente() {
     if (patients.Locate(code)) patients.Delete();
     currentPatientName_.clear();
     currentPatient_ = 0;
-    if (!examplesMode_ && !pnlFindPac_->isVisible()) {
+    if (pnlFindPac_->isVisibleTo(this)) {
+        pnlFindPac_->SetMode(pnlFindPac_->mode());  // the results no longer list the patient
+    } else if (!examplesMode_) {
         // The deleted patient's node is gone: its physician is shown.
         ShowPhysicianLevel(currentPhysician_);
     }
@@ -956,12 +971,12 @@ void TfrmExames::OpenMapButton(const MapButton &map) {
 
 void TfrmExames::SetPatientButtonsEnabled(bool enabled) {
     tlbMulti_->setEnabled(enabled);
-    for (const char *name : {"tbtExcluirExame", "tbtExcluirPaciente"})
+    for (const char *name : {"tbtExcluirExame", "tbtExcluirPaciente", "tbtAlterarPaciente"})
         button(QString::fromLatin1(name))->setEnabled(false);
+    for (const char *name : {"tbtCadPaciente", "tbLocPacExam"}) button(QString::fromLatin1(name))->setEnabled(enabled);
     tbOrdemCriacao_->setEnabled(enabled);
     tbOrdemAlfa_->setEnabled(enabled);
-    // "Novo Exame", "Novo Paciente", "Alterar Paciente" and "Localizar Paciente" stay disabled
-    // until their windows are part of the program.
+    // "Novo Exame" stays disabled until the new-exam window is part of the program.
     if (enabled) UpdateItemButtons();
 }
 
@@ -1043,6 +1058,172 @@ void TfrmExames::ExamplesTreeChanged(QTreeWidgetItem *node) {
         break;
     }
     }
+}
+
+}  // namespace orvia
+
+namespace orvia {
+
+// ---------------------------------------------------------------------------------------------
+// Patients: registration
+
+void TfrmExames::NovoPaciente() {
+    QTreeWidgetItem *node = trwExplorar_->currentItem();
+    if (examplesMode_ || !node) {
+        ui::Dialogs::Information(this, kSelectPhysicianMessage);
+        return;
+    }
+    StoreMemos();
+    while (node->parent()) node = node->parent();
+    const int physician = InfoOf(node).code;
+    TfrmCadastroPacientes form(programDir_, data_, this);
+    data_.tblPacientes.Reopen();
+    data_.tblMedicos.Locate(physician);
+    data_.tblPacientes.Append();
+    data_.tblPacientes.SetValue(QStringLiteral("CodMedico"), physician);
+    form.SetLocateHandler([this](const QString &name) { return ShowRegisteredPatient(name); });
+    form.exec();
+    if (data_.tblPacientes.state() != records::TableState::Browse) data_.tblPacientes.Cancel();
+    if (!form.stored()) return;
+    // The new row, when it was stored, is found by its name (the table keeps one row per name).
+    QSqlQuery stored = Run(data_, QStringLiteral("SELECT Codigo, CodMedico FROM Pacientes.Pacientes WHERE Nome = ?"),
+                           {form.typedName()});
+    currentPhysician_ = physician;
+    if (stored.next()) {
+        currentPatient_ = stored.value(0).toInt();
+        currentPhysician_ = stored.value(1).toInt();
+        currentPatientName_ = form.typedName();
+        lswPrincipal_->clear();
+        ShowPatientLevel(currentPatient_);
+    } else {
+        ShowPhysicianLevel(currentPhysician_);
+    }
+}
+
+void TfrmExames::AlterarPaciente() {
+    if (examplesMode_ || data_.tblPacientes.IsEmpty()) return;
+    StoreMemos();
+    const int patient = data_.tblPacientes.Key();
+    TfrmCadastroPacientes form(programDir_, data_, this);
+    if (!LocatePatient(patient)) return;
+    form.SetLocateHandler([this](const QString &name) { return ShowRegisteredPatient(name); });
+    form.exec();
+    if (data_.tblPacientes.state() != records::TableState::Browse) data_.tblPacientes.Cancel();
+    if (!form.stored()) return;
+    if (pnlFindPac_->isVisibleTo(this)) {
+        pnlFindPac_->SetMode(pnlFindPac_->mode());  // the results show the new data
+        return;
+    }
+    const int position = AbsoluteIndex(trwExplorar_->currentItem());
+    ShowPhysicianLevel(currentPhysician_);
+    if (QTreeWidgetItem *same = NodeAt(trwExplorar_, position); same && same != trwExplorar_->currentItem()) {
+        guard_ = true;
+        SelectNode(trwExplorar_, same);
+        guard_ = false;
+    }
+}
+
+bool TfrmExames::ShowRegisteredPatient(const QString &name) {
+    // The registered patient may belong to another physician or be older than the listed
+    // ones: it is shown as a search result is.
+    QSqlQuery patient = Run(
+        data_, QStringLiteral("SELECT Codigo, CodMedico FROM Pacientes.Pacientes WHERE orvia_fold(Nome) = orvia_fold(?)"),
+        {name});
+    if (!patient.next()) return false;
+    searchMark_ = true;
+    currentPatient_ = patient.value(0).toInt();
+    currentPhysician_ = patient.value(1).toInt();
+    currentPatientName_ = name;
+    // The registration window says "Nó não encontrado" itself.
+    const bool found = SelectNodeByCaption(name, false, false);
+    searchMark_ = false;
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search panel
+
+void TfrmExames::ToggleSearch(bool open) {
+    if (examplesMode_) return;
+    if (open) {
+        StoreMemos();
+        const int tips = configFile_ ? configFile_->ReadInteger("OPCOES", "DICAS", 0) : config_.showTips;
+        lswPrincipal_->hide();
+        pnlInfoExame_->hide();
+        button(QStringLiteral("tbtCadPaciente"))->setEnabled(false);
+        pnlFindPac_->Open(tips == 0);
+        return;
+    }
+    if (configFile_) configFile_->WriteInteger("OPCOES", "DICAS", pnlFindPac_->tipsWanted() ? 0 : 1);
+    HideSearchPanel();
+    button(QStringLiteral("tbtCadPaciente"))->setEnabled(true);
+    UpdateItemButtons();
+}
+
+void TfrmExames::HideSearchPanel() {
+    pnlFindPac_->hide();
+    if (QToolButton *find = button(QStringLiteral("tbLocPacExam"))) find->setChecked(false);
+    lswPrincipal_->show();
+}
+
+void TfrmExames::SearchModeChanged(int mode) {
+    const bool patients = mode != 3;
+    button(QStringLiteral("tbtExcluirPaciente"))->setEnabled(patients);
+    button(QStringLiteral("tbtAlterarPaciente"))->setEnabled(patients);
+    button(QStringLiteral("tbtCadPaciente"))->setEnabled(false);
+}
+
+void TfrmExames::ShowSearchResult(const SearchPick &pick) {
+    searchMark_ = true;
+    HideSearchPanel();
+    button(QStringLiteral("tbtCadPaciente"))->setEnabled(true);
+    ShowToolbars(false, true, false);
+    pnlPrincipalAtual_->setText(kExamsCaption);
+    currentPhysician_ = pick.physician;
+    currentPatient_ = pick.patient;
+    if (pick.exam == 0) currentPatientName_ = pick.caption;
+    SelectNodeByCaption(pick.caption, pick.exam != 0);
+    searchMark_ = false;
+}
+
+bool TfrmExames::SelectNodeByCaption(const QString &caption, bool exam, bool reportMissing) {
+    guard_ = true;
+    RebuildTree(currentPatient_);
+    guard_ = false;
+    // Exams: among the current patient's; patients: among the current physician's.
+    QTreeWidgetItem *physician = PhysicianNode(currentPhysician_);
+    QTreeWidgetItem *parent = exam ? ChildWithCode(physician, currentPatient_) : physician;
+    QTreeWidgetItem *found = nullptr;
+    for (int i = 0; parent && !found && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0).compare(caption, Qt::CaseInsensitive) == 0) found = parent->child(i);
+    if (!found) {
+        if (reportMissing) ui::Dialogs::Information(this, kNodeNotFoundMessage);
+        return false;
+    }
+    if (trwExplorar_->currentItem() == found) TreeChanged(found);
+    else SelectNode(trwExplorar_, found);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+void TfrmExames::Exportador() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (examplesMode_ || !item || !item->isSelected() || !item->data(kExamItemRole).toBool()) {
+        ui::Dialogs::Information(this, kSelectExamToExportMessage);
+        return;
+    }
+    StoreMemos();
+    const int code = InfoOf(item).code;
+    if (!LocateExam(code)) return;
+    // The responsible physician is the one the information panel shows.
+    const QStringList lines = openers_->PatientExamHeader(lblNomeMedico_->text());
+    std::array<std::string, 7> header;
+    for (std::size_t i = 0; i < header.size(); ++i) header[i] = lines.value(static_cast<int>(i)).toStdString();
+    const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));
+    const std::string calibration = (std::filesystem::path(config_.dataDir) / "Calibração").string();
+    ExportExam(this, header, PatientExamPaths(config_.examsDir, patient, code), calibration);
 }
 
 }  // namespace orvia

@@ -7,6 +7,7 @@
 #include "AppConfig.h"
 #include "MapOpeners.h"
 #include "MapScan.h"
+#include "SearchPanel.h"
 
 #include <QDialog>
 
@@ -31,9 +32,11 @@ namespace orvia {
 namespace records {
 class TDMPrincipal;
 }
+class IniFile;
 
 inline const QString kSelectPhysicianMessage = QStringLiteral("Selecione o médico responsável");
 inline const QString kNodeNotFoundMessage = QStringLiteral("Nó não encontrado");
+inline const QString kSelectExamToExportMessage = QStringLiteral("Por favor, selecione o exame que deseja exportar.");
 inline const QString kNoExamForReportMessage = QStringLiteral("Não há exames para gerar laudo!");
 inline const QString kSelectExamMessage =
     QStringLiteral("Por favor, selecione um exame para que o mapa possa ser exibido.");
@@ -62,6 +65,9 @@ public:
                const MapScanResult &scan, QWidget *parent = nullptr);
     ~TfrmExames() override;
 
+    // The configuration file open for the whole run, where the search's tip setting lives.
+    void SetConfigFile(IniFile *file) { configFile_ = file; }
+
     // The controls and state, for the windows that work with the explorer and for tests.
     QTreeWidget *trwExplorar() const { return trwExplorar_; }
     QTreeWidget *trwExplorar2() const { return trwExplorar2_; }
@@ -84,6 +90,7 @@ public:
     QLabel *imgVisualizar() const { return imgVisualizar_; }
     QCheckBox *chkAutomatico() const { return chkAutomatico_; }
     QPushButton *closeButton() const { return btnFechar_; }
+    TPatientSearchPanel *pnlFindPac() const { return pnlFindPac_; }
 
     bool examplesMode() const { return examplesMode_; }
     int currentPhysician() const { return currentPhysician_; }
@@ -102,6 +109,20 @@ public:
 
     // Actions of the toolbars, as their buttons run them.
     void UmNivelAcima();
+    void NovoPaciente();
+    void AlterarPaciente();
+    void Exportador();
+    // The search toggle pressed (opens the panel) or raised by the operator (closes it).
+    void ToggleSearch(bool open);
+    // Shows a result of the search in the tree: its patient, or its exam.
+    void ShowSearchResult(const SearchPick &pick);
+    // Rebuilds the tree for the current physician and patient and selects the node whose
+    // caption equals `caption` ignoring case; false (and "Nó não encontrado") when none does.
+    // `exam`: the caption is an exam's, among the current patient's exams.
+    bool SelectNodeByCaption(const QString &caption, bool exam, bool reportMissing = true);
+    // The registered patient of this name (ignoring case), shown as a search result; false when
+    // there is none. Used when a new patient's name is already registered.
+    bool ShowRegisteredPatient(const QString &name);
     void ExcluirPaciente();
     void ExcluirExame();
     void Laudo();
@@ -150,6 +171,8 @@ private:
     void BuildExamplesTree();
     void ExamplesTreeChanged(QTreeWidgetItem *node);
     void SetPatientButtonsEnabled(bool enabled);
+    void SearchModeChanged(int mode);
+    void HideSearchPanel();
     void UpdateItemButtons();
     void ShowToolbars(bool patientBar, bool examBar, bool infoPanel);
 
@@ -183,7 +206,9 @@ private:
     QScrollArea *mapScroller_ = nullptr;
     QListWidget *lswPrincipal_ = nullptr;
     QWidget *pnlInfoExame_ = nullptr;
-    QWidget *pnlFindPac_ = nullptr;
+    TPatientSearchPanel *pnlFindPac_ = nullptr;
+    IniFile *configFile_ = nullptr;
+    bool searchMark_ = false;  // the current patient was reached through the search
     QLabel *lblNomeExame_ = nullptr;
     QLabel *lblData_ = nullptr;
     QLabel *lblHora_ = nullptr;

@@ -109,6 +109,10 @@ public:
     void OpenComparisonPatient(const QString &fileName, const std::vector<ExplorerItem> &items);
     void OpenComparisonExample(const QString &fileName, const std::vector<ExplorerItem> &items);
 
+    // The seven header lines of the exams table's current row: its patient's name, code and
+    // RG, the eye in words, date, time, and `physician` as the responsible physician.
+    QStringList PatientExamHeader(const QString &physician) const;
+
     // The current exam buffer: every reading overwrites it.
     const ExamData &exam() const { return exam_; }
 
@@ -116,7 +120,6 @@ private:
     // Makes exam `code` the exams table's current row; moves the patients table to the exam's
     // patient when the master link hides it. False (tables where they were) when it is not there.
     bool LocateExam(int code);
-    QStringList PatientExamHeader(const QString &physician) const;
     QString PhysicianName(int code) const;
 
     OpenerSettings settings_;

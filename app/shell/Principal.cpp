@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "Errors.h"
+#include "CadastroMedicos.h"
 #include "DataModule.h"
 #include "Desktop.h"
 #include "Dialogs.h"
@@ -88,8 +89,11 @@ void TfrmPrincipal::CreateControls() {
     }
     // Explorer, physicians, calibration, tools and backup open windows that are not part of
     // this build yet: their buttons stay visible but disabled.
-    for (int number = 1; number <= 5; ++number) button(number)->setEnabled(false);
+    // The explorer waits for the start-up sequence; calibration, tools and backup are not part
+    // of the program yet.
+    for (int number : {1, 3, 4, 5}) button(number)->setEnabled(false);
     connect(button(1), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage1Click(); }); });
+    connect(button(2), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage2Click(); }); });
     connect(button(6), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage6Click);
     connect(button(7), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage7Click);
 
@@ -176,6 +180,7 @@ void TfrmPrincipal::BtnImage1Click() {
             explorerCreated_ ? ScanMapDirectory(QString::fromStdString(config_.mapDir)) : startup_.scan;
         explorerCreated_ = true;
         explorer_ = new TfrmExames(programDir_, config_, *data_, scan, this);
+        explorer_->SetConfigFile(configFile_.get());
     }
     explorer_->setGeometry(geometry());
     explorer_->setWindowState(Qt::WindowMaximized);
@@ -186,6 +191,12 @@ void TfrmPrincipal::ShowFullScreen() {
     if (QScreen *screen = this->screen()) setGeometry(screen->geometry());
     showFullScreen();
     activateWindow();  // without a window manager nothing else would activate it
+}
+
+void TfrmPrincipal::BtnImage2Click() {
+    if (!data_) return;
+    TfrmCadastroMedicos form(programDir_, *data_, this);
+    form.exec();
 }
 
 void TfrmPrincipal::BtnImage6Click() { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); }

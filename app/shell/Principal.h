@@ -69,6 +69,7 @@ protected:
 private slots:
     void StartUp();
     void BtnImage1Click();
+    void BtnImage2Click();
     void BtnImage6Click();
     void BtnImage7Click();
     void Image1Click();

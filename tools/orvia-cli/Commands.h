@@ -36,4 +36,7 @@ int ReportCommand(const std::vector<std::string> &arguments);
 // sensor noise from seed N (0: none).
 int SimulateCommand(const std::vector<std::string> &arguments);
 
+// unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
+int UnscrambleCommand(const std::vector<std::string> &arguments);
+
 }  // namespace orvia::cli

@@ -27,6 +27,7 @@ int main(int argc, char **argv) {
         {"report", orvia::cli::ReportCommand},
         {"simulate", orvia::cli::SimulateCommand},
         {"summary", orvia::cli::SummaryCommand},
+        {"unscramble", orvia::cli::UnscrambleCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::string names;

@@ -1,0 +1,186 @@
+// Speed of the explorer's patient search on a large clinic: each of the four modes with texts
+// that find many, few and no rows, and the name-ordered grid (opening it, jumping into it,
+// moving it to a name). Each is measured on 100 000 patients with 300 000 exams and, as the
+// baseline of the same run, on 1 000 patients with 3 000 exams.
+#include "ClinicGenerator.h"
+#include "DataModule.h"
+#include "PatientSearch.h"
+#include "PatientsByNameModel.h"
+#include "Schema.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace orvia;
+
+// One clinic in its own directory, made once per size, with the tables the search needs open.
+struct Clinic {
+    testing::TempDir dir;
+    std::unique_ptr<records::TDMPrincipal> data;
+    QString lastName;    // the last name in name order: the longest count for the first-name search
+    QString middleName;  // a name half-way down the grid
+    QString lastRg;      // the RG of the newest patient
+
+    explicit Clinic(int patients) {
+        const QString databaseDir = QString::fromStdString(dir.path().string());
+        records::CreateMissingTables(databaseDir);
+        data = std::make_unique<records::TDMPrincipal>(databaseDir);
+        demo::GenerateLargeClinic(*data, 40, patients, patients * 3, 7);
+        data->tblPacientes.Open();
+        data->tblExames.Open();
+        lastName = Text("SELECT MAX(Nome) FROM Pacientes.Pacientes");
+        middleName = Text(QStringLiteral("SELECT Nome FROM Pacientes.Pacientes ORDER BY Nome LIMIT 1 OFFSET %1")
+                              .arg(patients / 2));
+        lastRg = Text("SELECT RG FROM Pacientes.Pacientes ORDER BY Codigo DESC LIMIT 1");
+    }
+    QString Text(const QString &sql) {
+        QSqlQuery query(data->database());
+        query.exec(sql);
+        query.next();
+        return query.value(0).toString();
+    }
+};
+
+Clinic &ClinicOf(benchmark::State &state) {
+    static std::map<int, std::unique_ptr<Clinic>> clinics;
+    const int patients = static_cast<int>(state.range(0));
+    auto &clinic = clinics[patients];
+    if (!clinic) clinic = std::make_unique<Clinic>(patients);
+    return *clinic;
+}
+
+template <typename Search>
+void Measure(benchmark::State &state, Search search) {
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = search();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// Mode 0: the row of a whole name, the last in name order or only a first word (none).
+void BM_FirstName_LastInOrder(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    Measure(state, [&] {
+        const int row = records::FindPatientRowByName(*clinic.data, clinic.lastName);
+        if (row < 0) state.SkipWithError("the name was not found");
+        return static_cast<std::size_t>(row >= 0);
+    });
+}
+
+void BM_FirstName_FirstWordOnly(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    const QString firstWord = clinic.lastName.section(u' ', 0, 0);
+    Measure(state, [&] {
+        return static_cast<std::size_t>(records::FindPatientRowByName(*clinic.data, firstWord) >= 0);
+    });
+}
+
+// Mode 1.
+void BM_NamePart(benchmark::State &state, const char *text) {
+    Clinic &clinic = ClinicOf(state);
+    const QString typed = QString::fromUtf8(text);
+    Measure(state, [&] { return records::FindPatientsByNamePart(*clinic.data, typed).size(); });
+}
+
+// Mode 2.
+void BM_Identity(benchmark::State &state, const char *text) {
+    Clinic &clinic = ClinicOf(state);
+    const QString typed = QString::fromUtf8(text);
+    Measure(state, [&] { return records::FindPatientsByIdentity(*clinic.data, typed).size(); });
+}
+
+void BM_Identity_WholeRg(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    Measure(state, [&] { return records::FindPatientsByIdentity(*clinic.data, clinic.lastRg).size(); });
+}
+
+// Mode 3.
+void BM_Diagnosis(benchmark::State &state, const char *text) {
+    Clinic &clinic = ClinicOf(state);
+    const QString typed = QString::fromUtf8(text);
+    Measure(state, [&] { return records::FindExamsByDiagnosis(*clinic.data, typed).size(); });
+}
+
+// The grid as the panel opens it: the count and the first rows shown.
+void BM_Grid_Open(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    Measure(state, [&] {
+        records::PatientsByNameModel model(*clinic.data);
+        for (int row = 0; row < 30; ++row) benchmark::DoNotOptimize(model.data(model.index(row, 0)));
+        return static_cast<std::size_t>(model.rowCount());
+    });
+}
+
+// A jump to a random place of an open grid (the scroll bar dragged): a page not yet read.
+void BM_Grid_JumpToRandomRow(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    records::PatientsByNameModel model(*clinic.data);
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.refresh();
+        const int row = static_cast<int>(random() % static_cast<unsigned>(model.rowCount()));
+        state.ResumeTiming();
+        for (int shown = row; shown < std::min(row + 30, model.rowCount()); ++shown)
+            benchmark::DoNotOptimize(model.data(model.index(shown, 0)));
+    }
+}
+
+// Mode 0 as the panel does it: the row of the name, then the rows shown around it.
+void BM_Grid_MoveToName(benchmark::State &state) {
+    Clinic &clinic = ClinicOf(state);
+    records::PatientsByNameModel model(*clinic.data);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.refresh();
+        state.ResumeTiming();
+        const int row = model.rowOfName(clinic.middleName);
+        for (int shown = std::max(0, row - 15); shown < std::min(row + 15, model.rowCount()); ++shown)
+            benchmark::DoNotOptimize(model.data(model.index(shown, 0)));
+    }
+}
+
+constexpr int kBaseline = 1000;
+constexpr int kLarge = 100000;
+
+#define SIZES ->Arg(kBaseline)->Arg(kLarge)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_FirstName_LastInOrder) SIZES;
+BENCHMARK(BM_FirstName_FirstWordOnly) SIZES;
+BENCHMARK_CAPTURE(BM_NamePart, given_name, "joão") SIZES;
+BENCHMARK_CAPTURE(BM_NamePart, surname, "gonçalves") SIZES;
+BENCHMARK_CAPTURE(BM_NamePart, full_name_part, "maria silva") SIZES;
+BENCHMARK_CAPTURE(BM_NamePart, one_letter_finds_all, "a") SIZES;
+BENCHMARK_CAPTURE(BM_NamePart, nothing, "xyzw") SIZES;
+BENCHMARK_CAPTURE(BM_Identity, fragment, "345") SIZES;
+BENCHMARK(BM_Identity_WholeRg) SIZES;
+BENCHMARK_CAPTURE(BM_Identity, nothing, "x") SIZES;
+BENCHMARK_CAPTURE(BM_Diagnosis, irreg, "irreg") SIZES;
+BENCHMARK_CAPTURE(BM_Diagnosis, astigmatismo, "Astigmatismo") SIZES;
+BENCHMARK_CAPTURE(BM_Diagnosis, one_letter, "a") SIZES;
+BENCHMARK_CAPTURE(BM_Diagnosis, nothing, "nada consta") SIZES;
+BENCHMARK(BM_Grid_Open) SIZES;
+BENCHMARK(BM_Grid_JumpToRandomRow) SIZES;
+BENCHMARK(BM_Grid_MoveToName) SIZES;
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,136 @@
+// Empty tables in a temporary directory with the data module over them, message boxes and
+// help pages answered by script, and a helper that answers a window run with exec().
+#pragma once
+
+#include "DataModule.h"
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace orvia::testing {
+
+// Records the message boxes and the pages opened, answering Yes/No questions from a list
+// (Yes once the list is used up).
+class ScriptedUi {
+public:
+    ScriptedUi() {
+        ui::Dialogs::SetResponder([this](const ui::DialogRequest &request) {
+            dialogs.push_back(request);
+            if (request.buttons != ui::DialogButtons::YesNo) return ui::DialogAnswer::Ok;
+            if (answers.empty()) return ui::DialogAnswer::Yes;
+            const ui::DialogAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        ui::Desktop::SetOpener([this](const QUrl &url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    ~ScriptedUi() {
+        ui::Dialogs::SetResponder({});
+        ui::Desktop::SetOpener({});
+    }
+    ScriptedUi(const ScriptedUi &) = delete;
+    ScriptedUi &operator=(const ScriptedUi &) = delete;
+
+    std::vector<QString> texts() const {
+        std::vector<QString> result;
+        for (const ui::DialogRequest &request : dialogs) result.push_back(request.text);
+        return result;
+    }
+
+    std::vector<ui::DialogRequest> dialogs;
+    std::deque<ui::DialogAnswer> answers;
+    std::vector<QUrl> opened;
+};
+
+// Answers the next window of type W that runs modally (exec()) while this object lives:
+// `answer` gets the window and must close it.
+template <class W>
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(W *)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible()) return;
+            timer_.stop();
+            ++runs;
+            answer_(window);
+        });
+        timer_.start();
+    }
+    int runs = 0;
+
+private:
+    std::function<void(W *)> answer_;
+    QTimer timer_;
+};
+
+struct RegistrationFixture : ::testing::Test {
+    TempDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<records::TDMPrincipal> dm;
+
+    // The source tree holds the help pages in "ajuda".
+    static QString programDir() { return QStringLiteral(ORVIA_SOURCE_DIR); }
+
+    void SetUp() override {
+        const QString databaseDir = QString::fromStdString(dir / "db");
+        records::CreateMissingTables(databaseDir);
+        dm = std::make_unique<records::TDMPrincipal>(databaseDir);
+        ASSERT_TRUE(dm->tblMedicos.Open());
+        ASSERT_TRUE(dm->tblPacientes.Open());
+    }
+    void TearDown() override { dm.reset(); }
+
+    struct Physician {
+        QString nome, rg, cic, crm;
+    };
+    int AddPhysician(const Physician &physician) {
+        records::TTable &table = dm->tblMedicos;
+        table.Append();
+        table.SetValue("Nome", physician.nome);
+        table.SetValue("RG", physician.rg);
+        table.SetValue("CIC", physician.cic);
+        table.SetValue("CRM", physician.crm);
+        EXPECT_TRUE(table.Post());
+        return table.Key();
+    }
+    int AddPatient(const QString &name, int physician) {
+        records::TTable &table = dm->tblPacientes;
+        table.Append();
+        table.SetValue("Nome", name);
+        table.SetValue("CodMedico", physician);
+        EXPECT_TRUE(table.Post());
+        return table.Key();
+    }
+    // The values of `field` stored in every row of `table`, in key order, read past the table
+    // object so that its current row and state stay as they are.
+    std::vector<QString> Column(const records::TTable &table, const QString &field) const {
+        QSqlQuery query(dm->database());
+        const QString sql = QStringLiteral("SELECT %2 FROM %1.%1 ORDER BY Codigo").arg(table.tableName(), field);
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+        std::vector<QString> values;
+        while (query.next()) values.push_back(query.value(0).toString());
+        return values;
+    }
+};
+
+}  // namespace orvia::testing

@@ -1,0 +1,106 @@
+// The explorer's search panel "Localizar Paciente": a patient by its whole name, part of its
+// name or part of its RG, or an exam by part of its diagnosis; a picked result is handed to
+// the explorer, which shows it in its tree.
+#pragma once
+
+#include "PatientSearch.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAbstractItemModel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTableWidget;
+
+namespace orvia {
+
+namespace records {
+class PatientsByNameModel;
+}
+
+class PatientRowsModel;
+
+inline const QString kEmptySearchMessage = QStringLiteral("Campo de busca vazio");
+inline const QString kPickPatientMessage = QStringLiteral(
+    "Por favor, selecione um paciente na listagem do resultado da busca para poder exibí-lo.");
+
+// A result picked in the panel: the caption of its tree node (the patient's name, or the
+// exam's "OD - dd/mm/yyyy hh:mm:ss"), its physician and patient, and the exam (0 for patients).
+struct SearchPick {
+    QString caption;
+    int physician = 0;
+    int patient = 0;
+    int exam = 0;
+};
+
+class TPatientSearchPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPatientSearchPanel(records::TDMPrincipal &data, QWidget *parent = nullptr);
+    ~TPatientSearchPanel() override;
+
+    // Opens the panel: the tip box ticked (and the tip window shown) when `showTips`, the
+    // text cleared, mode 0 with the grid of all patients by name.
+    void Open(bool showTips);
+    // Whether the operator asks for the tip next time ("Mostrar aviso ...").
+    bool tipsWanted() const;
+
+    int mode() const { return mode_; }
+    void SetMode(int mode);
+    void Localizar();
+    // "Ver Paciente" / "Ver Exame".
+    void Ver();
+    bool picked() const { return picked_; }
+    const SearchPick &pick() const { return pick_; }
+
+    QRadioButton *modeButton(int mode) const;
+    QLineEdit *edtFind() const { return edtFind_; }
+    QPushButton *btnLocPac() const { return btnLocPac_; }
+    QPushButton *btnLocTreeNode() const { return btnLocTreeNode_; }
+    QTableView *dbGridPacLoc() const { return dbGridPacLoc_; }
+    QTableWidget *sgPacLoc() const { return sgPacLoc_; }
+    QCheckBox *cbDicas() const { return cbDicas_; }
+
+    // A click on a row of the patients grid or of the exams grid: picks that result.
+    void PickPatientRow(int row);
+    void PickExamRow(int row);
+
+signals:
+    // The mode changed: the explorer enables its patient buttons for it.
+    void modeChanged(int mode);
+    // A patient (mode 0 to 2) was picked: the explorer makes it its current patient.
+    void patientPicked(const SearchPick &pick);
+    // Show this result in the tree ("Ver", or a double click).
+    void showRequested(const SearchPick &pick);
+
+private:
+    void ShowPatientGrid(QAbstractItemModel *model);
+    SearchPick ExamPick(int row) const;
+
+    records::TDMPrincipal &data_;
+    int mode_ = 0;
+    bool picked_ = false;
+    SearchPick pick_;
+    int examRow_ = 0;  // the remembered row of the exams grid
+    std::vector<records::ExamRow> exams_;
+    std::unique_ptr<records::PatientsByNameModel> byName_;
+    std::unique_ptr<PatientRowsModel> found_;
+
+    std::vector<QRadioButton *> modes_;
+    QLineEdit *edtFind_ = nullptr;
+    QPushButton *btnLocPac_ = nullptr;
+    QPushButton *btnLocTreeNode_ = nullptr;
+    QTableView *dbGridPacLoc_ = nullptr;
+    QTableWidget *sgPacLoc_ = nullptr;
+    QCheckBox *cbDicas_ = nullptr;
+};
+
+}  // namespace orvia
