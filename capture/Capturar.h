@@ -1,0 +1,138 @@
+// The capture window: two live cameras, the motor controls, and the frozen frames that the
+// capture hands back when the operator accepts them.
+#pragma once
+
+#include "CameraDisplay.h"
+#include "CameraSource.h"
+#include "MotorControl.h"
+#include "SerialLink.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace orvia::capture {
+
+inline const QString kNumLockMessage = QStringLiteral(
+    "Por favor, acione a tecla \"NumLock\" do seu teclado numérico para que a movimentação dos motores possa ser feita.");
+
+// The rings found in a frontal frame: points of the ring edges, and whether the frame would
+// be measured.
+struct RingOverlay {
+    std::vector<QPointF> points;
+    bool usable = false;
+};
+
+// What the window works with.
+struct CaptureDevices {
+    CameraSource *frontal = nullptr;
+    CameraSource *lateral = nullptr;
+    QString port;  // the motor controller's serial port
+    // The virtual instrument's model eyes and the choice of one (empty for real cameras).
+    QStringList modelEyes;
+    QString modelEye;
+    std::function<void(const QString &)> setModelEye;
+    // Finds the rings of a live frontal frame; empty when the feedback is not offered.
+    std::function<RingOverlay(const QImage &)> findRings;
+    bool ringsOnAtStart = false;
+    double gain = 1.18;   // the cameras' stored settings, until a bar is moved
+    double offset = 0.0;
+    // Whether Num Lock is on; empty when the system cannot tell (no message then).
+    std::function<bool()> numLockOn;
+};
+
+class TfrmCapturar : public QDialog {
+    Q_OBJECT
+    // Readable by name from outside the module (the library's own tests).
+    Q_PROPERTY(int lateralVideoSource READ lateralVideoSource)
+public:
+    // `eye`: 1 left, 2 right.
+    TfrmCapturar(QWidget *owner, CaptureDevices devices, int eye);
+    ~TfrmCapturar() override;
+
+    bool accepted() const { return accepted_; }
+    // The frozen frames of the last capture (null before any): 640 x 480 and 140 x 120, grey.
+    const QImage &frontalBitmap() const { return frontalBitmap_; }
+    const QImage &lateralThumbnail() const { return lateralThumbnail_; }
+    int eye() const { return eye_; }
+    int lateralVideoSource() const { return devices_.lateral->videoSource(); }
+    // False when the serial port could not be opened: the window closes without images.
+    bool portOpen() const { return link_ && link_->isOpen(); }
+
+    void Capturar();
+    void Descongelar();
+    void OK();
+    void Cancelar();
+    void AutoCentro();
+    void AutoFoco();
+    void AutoPosicionamento();
+    void FrontalClick(QPoint position);
+    void LateralClick(QPoint position);
+    // The 2-second and 3-second set-up steps, as their timers run them.
+    void FrontalTimer();
+    void LateralTimer();
+
+    QPushButton *btnCapturar() const { return btnCapturar_; }
+    QPushButton *btnDescongelar() const { return btnDescongelar_; }
+    QPushButton *btnOK() const { return btnOK_; }
+    QPushButton *btnCancelar() const { return btnCancelar_; }
+    QLabel *lblOlho() const { return lblOlho_; }
+    QSlider *tbBrilho() const { return tbBrilho_; }
+    QSlider *tbContraste() const { return tbContraste_; }
+    QCheckBox *cbAneis() const { return cbAneis_; }
+    QComboBox *cbOlhoModelo() const { return cbOlhoModelo_; }
+    TCameraDisplay *frontalDisplay() const { return frontalDisplay_; }
+    TCameraDisplay *lateralDisplay() const { return lateralDisplay_; }
+    QPushButton *motorButton(const QString &hint) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;  // Esc and the title bar go through Cancel
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    QWidget *CreateMotorPanel();
+    void SetUp();
+    void Send(const std::function<void()> &send);
+    void Counted(const std::optional<MotorCommand> &command);
+    void KeyPress(int virtualKey);
+    void KeyRelease(int virtualKey);
+    void FrontalFrame();
+    void LateralFrame();
+    void SetLiveButtons(bool live);
+
+    CaptureDevices devices_;
+    int eye_;
+    bool accepted_ = false;
+    bool setUp_ = false;
+    QImage frontalBitmap_;
+    QImage lateralThumbnail_;
+    std::unique_ptr<SerialLink> link_;
+    MotorKeyboard keyboard_;
+
+    QLabel *lblOlho_ = nullptr;
+    TCameraDisplay *frontalDisplay_ = nullptr;
+    TCameraDisplay *lateralDisplay_ = nullptr;
+    QPushButton *btnCapturar_ = nullptr;
+    QPushButton *btnDescongelar_ = nullptr;
+    QPushButton *btnOK_ = nullptr;
+    QPushButton *btnCancelar_ = nullptr;
+    QSlider *tbBrilho_ = nullptr;
+    QSlider *tbContraste_ = nullptr;
+    QCheckBox *cbAneis_ = nullptr;
+    QComboBox *cbOlhoModelo_ = nullptr;
+    QTimer *timer2s_ = nullptr;
+    QTimer *timer3s_ = nullptr;
+};
+
+}  // namespace orvia::capture

@@ -1,0 +1,41 @@
+#include "LiveRings.h"
+
+#include "RingProcessing.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace orvia::capture {
+
+RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0) {
+    const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+    processing::GreyImage grey;
+    grey.width = rgb.width();
+    grey.height = rgb.height();
+    grey.pixels.resize(static_cast<std::size_t>(grey.width) * grey.height);
+    for (int y = 0; y < grey.height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < grey.width; ++x)
+            grey.pixels[static_cast<std::size_t>(y) * grey.width + x] =
+                float((qRed(line[x]) * 61 + qGreen(line[x]) * 174 + qBlue(line[x]) * 21) / 256);
+    }
+    processing::InstallationSettings settings;
+    settings.z0 = z0;
+    const processing::FrameResult result = processing::ProcessFrame(grey, mmPerPixel, settings);
+    RingOverlay overlay;
+    overlay.usable = result.code == processing::kUsable;
+    if (!overlay.usable) return overlay;
+    for (int k = 0; k < 360; k += 3) {
+        // Row k holds meridian k + 1 degrees, counter-clockwise from the right, y down in the image.
+        const double angle = (k + 1) * std::numbers::pi / 180.0;
+        const double c = std::cos(angle), s = std::sin(angle);
+        for (int ring = 0; ring < 17 && ring <= result.counts[k]; ++ring) {
+            const double r = result.m[k][ring];
+            if (!(r > 0)) continue;
+            overlay.points.emplace_back(result.centre.x + r * c, result.centre.y - r * s);
+        }
+    }
+    return overlay;
+}
+
+}  // namespace orvia::capture

@@ -1,0 +1,16 @@
+// The rings the ring processing finds in a live frontal frame, as points to draw over it, so
+// the operator sees before freezing whether the rings are complete and centred.
+#pragma once
+
+#include "Capturar.h"
+
+#include <QImage>
+
+namespace orvia::capture {
+
+// Measures `frame` as the ring processing would (mm per pixel and the ring target's z0) and
+// returns edge points of every ring on every third meridian; no points when the frame would
+// be refused.
+RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0);
+
+}  // namespace orvia::capture
