@@ -2,12 +2,18 @@
 
 #include "DataModule.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <unordered_map>
 
 namespace orvia::records {
 
@@ -51,12 +57,115 @@ QSqlQuery Run(TDMPrincipal &data, const QString &sql, const QVariantList &binds)
     return query;
 }
 
-// Rows of "SELECT Codigo, Nome, RG, CodMedico ...".
-std::vector<PatientRow> PatientRows(QSqlQuery &query) {
-    std::vector<PatientRow> rows;
-    while (query.next())
-        rows.push_back({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                        KeyOf(query.value(3))});
+// The connection's engine handle, for reading keys without a row object per key.
+sqlite3 *Handle(TDMPrincipal &data) {
+    const QVariant handle = data.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("Driver SQLite inesperado."));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A statement stepped with the engine's own calls. The searches read their keys this way: a
+// one-letter search finds nearly every patient, and a QSqlQuery row per key would cost more
+// than the match itself.
+class Statement {
+public:
+    Statement(TDMPrincipal &data, const QString &sql) : db_(Handle(data)) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &statement_, nullptr) != SQLITE_OK)
+            Fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds the text as UTF-16, as QSqlQuery binds a QString.
+    void Bind(int parameter, const QString &text) {
+        if (sqlite3_bind_text16(statement_, parameter, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
+                                SQLITE_TRANSIENT) != SQLITE_OK)
+            Fail();
+    }
+    // Steps to the next row; false after the last.
+    bool Next() {
+        const int step = sqlite3_step(statement_);
+        if (step == SQLITE_ROW) return true;
+        if (step != SQLITE_DONE) Fail();
+        return false;
+    }
+    int Int(int column) const { return sqlite3_column_int(statement_, column); }
+    sqlite3_int64 Int64(int column) const { return sqlite3_column_int64(statement_, column); }
+    // The column as a whole number, as the engine compares it with an integer key: an integer,
+    // or a real without a fraction. Nothing for NULL, text, blobs and fractions.
+    std::optional<sqlite3_int64> WholeNumber(int column) const {
+        switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(statement_, column);
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(statement_, column);
+            // 2^63 is exact in a double; anything from there on is beyond every key.
+            if (value != std::trunc(value) || value < -9223372036854775808.0 || value >= 9223372036854775808.0)
+                return std::nullopt;
+            return static_cast<sqlite3_int64>(value);
+        }
+        }
+        return std::nullopt;
+    }
+
+private:
+    [[noreturn]] void Fail() const { throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_))); }
+
+    sqlite3 *db_;
+    sqlite3_stmt *statement_ = nullptr;
+};
+
+// The integers of the first column of `sql`, `text` bound to its one parameter.
+std::vector<int> Keys(TDMPrincipal &data, const QString &sql, const QString &text) {
+    Statement statement(data, sql);
+    statement.Bind(1, text);
+    std::vector<int> keys;
+    while (statement.Next()) keys.push_back(statement.Int(0));
+    return keys;
+}
+
+// The codes of every stored patient, sorted. The engine reads them from the smallest index
+// that holds them, not from the rows.
+std::vector<sqlite3_int64> PatientCodes(TDMPrincipal &data) {
+    Statement statement(data, QStringLiteral("SELECT \"Codigo\" FROM %1").arg(PatientsTable()));
+    std::vector<sqlite3_int64> codes;
+    while (statement.Next()) codes.push_back(statement.Int64(0));
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+// Reads the rows of `codes` with `select` + " WHERE <key> IN (?, ...)", one statement per
+// chunk of codes (the engine limits the number of bound values), and gives one row per code
+// in the order of `codes`; a code the statement does not return gives Row{} (code 0).
+template <typename Row, typename Convert>
+std::vector<Row> RowsOfCodes(TDMPrincipal &data, std::span<const int> codes, const QString &select,
+                             const QString &key, Convert convert) {
+    constexpr std::size_t kChunk = 500;
+    std::unordered_map<int, Row> found;
+    found.reserve(codes.size());
+    for (std::size_t first = 0; first < codes.size(); first += kChunk) {
+        const std::span<const int> chunk = codes.subspan(first, std::min(kChunk, codes.size() - first));
+        QString sql = select + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (?");
+        sql += QStringLiteral(",?").repeated(static_cast<qsizetype>(chunk.size() - 1));
+        sql += u')';
+        QVariantList binds;
+        binds.reserve(static_cast<qsizetype>(chunk.size()));
+        for (int code : chunk) binds.push_back(code);
+        QSqlQuery query = Run(data, sql, binds);
+        while (query.next()) {
+            Row row = convert(query);
+            const int code = row.code;
+            found.insert_or_assign(code, std::move(row));
+        }
+    }
+    std::vector<Row> rows;
+    rows.reserve(codes.size());
+    for (int code : codes) {
+        const auto at = found.find(code);
+        rows.push_back(at == found.end() ? Row{} : at->second);
+    }
     return rows;
 }
 
@@ -104,48 +213,76 @@ int FindPatientRowByName(TDMPrincipal &data, const QString &name) {
     return before.value(0).toInt();
 }
 
-std::vector<PatientRow> FindPatientsByNamePart(TDMPrincipal &data, const QString &text) {
+std::vector<int> FindPatientsByNamePart(TDMPrincipal &data, const QString &text) {
     RequireOpen(data.tblPacientes);
     if (text.isEmpty()) return {};
-    QSqlQuery query = Run(data,
-                          QStringLiteral("SELECT \"Codigo\", \"Nome\", \"RG\", \"CodMedico\" FROM %1 "
-                                         "WHERE instr(orvia_search_upper(\"Nome\"), ?) > 0 ORDER BY \"Codigo\"")
-                              .arg(PatientsTable()),
-                          {SearchUpper(text)});
-    return PatientRows(query);
+    return Keys(data,
+                QStringLiteral("SELECT \"Codigo\" FROM %1 "
+                               "WHERE instr(orvia_search_upper(\"Nome\"), ?) > 0 ORDER BY \"Codigo\"")
+                    .arg(PatientsTable()),
+                SearchUpper(text));
 }
 
-std::vector<PatientRow> FindPatientsByIdentity(TDMPrincipal &data, const QString &text) {
+std::vector<int> FindPatientsByIdentity(TDMPrincipal &data, const QString &text) {
     RequireOpen(data.tblPacientes);
     if (text.isEmpty()) return {};
-    QSqlQuery query = Run(data,
-                          QStringLiteral("SELECT \"Codigo\", \"Nome\", \"RG\", \"CodMedico\" FROM %1 "
-                                         "WHERE instr(\"RG\", ?) > 0 ORDER BY \"Codigo\"")
-                              .arg(PatientsTable()),
-                          {text});
-    return PatientRows(query);
+    return Keys(data,
+                QStringLiteral("SELECT \"Codigo\" FROM %1 WHERE instr(\"RG\", ?) > 0 ORDER BY \"Codigo\"")
+                    .arg(PatientsTable()),
+                text);
 }
 
-std::vector<ExamRow> FindExamsByDiagnosis(TDMPrincipal &data, const QString &text) {
+std::vector<int> FindExamsByDiagnosis(TDMPrincipal &data, const QString &text) {
     RequireOpen(data.tblPacientes);
     RequireOpen(data.tblExames);
     if (text.isEmpty()) return {};
     // instr() compares the bytes as stored: "irreg" does not find "Irregular" (LIKE would).
-    QSqlQuery query = Run(data,
-                          QStringLiteral("SELECT E.\"Codigo\", E.\"Diag\", E.\"Olho\", E.\"Data\", E.\"Hora\", "
-                                         "E.\"CodPaciente\", P.\"Nome\", P.\"CodMedico\" "
-                                         "FROM %1 E JOIN %2 P ON P.\"Codigo\" = E.\"CodPaciente\" "
-                                         "WHERE instr(E.\"Diag\", ?) > 0 ORDER BY E.\"Codigo\"")
-                              .arg(ExamsTable(), PatientsTable()),
-                          {text});
-    std::vector<ExamRow> rows;
-    while (query.next()) {
-        rows.push_back({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                        QDate::fromString(query.value(3).toString(), Qt::ISODate),
-                        QTime::fromString(query.value(4).toString(), Qt::ISODate),
-                        KeyOf(query.value(5)), query.value(6).toString(), KeyOf(query.value(7))});
+    Statement matches(data, QStringLiteral("SELECT \"Codigo\", \"CodPaciente\" FROM %1 "
+                                           "WHERE instr(\"Diag\", ?) > 0 ORDER BY \"Codigo\"")
+                                .arg(ExamsTable()));
+    matches.Bind(1, text);
+    // Whether the patient is still stored is checked against all patient codes, read once at
+    // the first match: one lookup by key per match costs more than the match when thousands of
+    // exams are found. A patient code equals a key as the engine's join would compare them.
+    std::vector<int> exams;
+    std::optional<std::vector<sqlite3_int64>> patients;
+    while (matches.Next()) {
+        const std::optional<sqlite3_int64> patient = matches.WholeNumber(1);
+        if (!patient) continue;
+        if (!patients) patients = PatientCodes(data);
+        if (std::binary_search(patients->begin(), patients->end(), *patient)) exams.push_back(matches.Int(0));
     }
-    return rows;
+    return exams;
+}
+
+std::vector<PatientRow> ReadPatientRows(TDMPrincipal &data, std::span<const int> codes) {
+    RequireOpen(data.tblPacientes);
+    return RowsOfCodes<PatientRow>(
+        data, codes, QStringLiteral("SELECT \"Codigo\", \"Nome\", \"RG\", \"CodMedico\" FROM %1").arg(PatientsTable()),
+        QStringLiteral("\"Codigo\""), [](const QSqlQuery &query) {
+            return PatientRow{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                              KeyOf(query.value(3))};
+        });
+}
+
+std::vector<ExamRow> ReadExamRows(TDMPrincipal &data, std::span<const int> codes) {
+    RequireOpen(data.tblPacientes);
+    RequireOpen(data.tblExames);
+    return RowsOfCodes<ExamRow>(
+        data, codes,
+        QStringLiteral("SELECT E.\"Codigo\", E.\"Diag\", E.\"Olho\", E.\"Data\", E.\"Hora\", E.\"CodPaciente\", "
+                       "P.\"Nome\", P.\"CodMedico\" FROM %1 E JOIN %2 P ON P.\"Codigo\" = E.\"CodPaciente\"")
+            .arg(ExamsTable(), PatientsTable()),
+        QStringLiteral("E.\"Codigo\""), [](const QSqlQuery &query) {
+            return ExamRow{query.value(0).toInt(),
+                           query.value(1).toString(),
+                           query.value(2).toString(),
+                           QDate::fromString(query.value(3).toString(), Qt::ISODate),
+                           QTime::fromString(query.value(4).toString(), Qt::ISODate),
+                           KeyOf(query.value(5)),
+                           query.value(6).toString(),
+                           KeyOf(query.value(7))};
+        });
 }
 
 }  // namespace orvia::records

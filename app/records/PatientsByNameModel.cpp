@@ -88,7 +88,7 @@ int PatientsByNameModel::rowOfName(const QString &name) const { return FindPatie
 
 void PatientsByNameModel::refresh() {
     beginResetModel();
-    pages_.clear();
+    pages_.Clear();
     try {
         rows_ = Count();
     } catch (...) {
@@ -100,34 +100,23 @@ void PatientsByNameModel::refresh() {
 }
 
 const std::vector<PatientRow> &PatientsByNameModel::PageRows(int page) const {
-    auto found = pages_.find(page);
-    if (found == pages_.end()) {
-        std::vector<PatientRow> rows = ReadPage(page);
-        if (pages_.size() >= kCachedPages) {
-            const auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const auto &a, const auto &b) {
-                return a.second.lastUse < b.second.lastUse;
-            });
-            pages_.erase(oldest);
-        }
-        found = pages_.emplace(page, Page{std::move(rows), 0}).first;
-    }
-    found->second.lastUse = ++uses_;
-    return found->second.rows;
+    if (const std::vector<PatientRow> *rows = pages_.Use(page)) return *rows;
+    return pages_.Keep(page, ReadPage(page));
 }
 
 std::vector<PatientRow> PatientsByNameModel::ReadPage(int page) const {
     // Names are unique, so a neighbouring page's last (or first) name marks exactly where this
     // page begins (or ends), and the name index goes straight there. Without a neighbour the
     // page is reached by skipping rows, which walks the index only.
-    const auto before = pages_.find(page - 1);
-    if (before != pages_.end() && before->second.rows.size() == static_cast<std::size_t>(kPageRows))
+    const std::vector<PatientRow> *before = pages_.Peek(page - 1);
+    if (before && before->size() == static_cast<std::size_t>(kPageRows))
         return Read(data_, kSelect + QStringLiteral("WHERE \"Nome\" > ? ORDER BY \"Nome\" LIMIT ?"),
-                    {before->second.rows.back().name, kPageRows});
-    const auto after = pages_.find(page + 1);
-    if (after != pages_.end() && !after->second.rows.empty()) {
+                    {before->back().name, kPageRows});
+    const std::vector<PatientRow> *after = pages_.Peek(page + 1);
+    if (after && !after->empty()) {
         std::vector<PatientRow> rows =
             Read(data_, kSelect + QStringLiteral("WHERE \"Nome\" < ? ORDER BY \"Nome\" DESC LIMIT ?"),
-                 {after->second.rows.front().name, kPageRows});
+                 {after->front().name, kPageRows});
         std::reverse(rows.begin(), rows.end());
         return rows;
     }

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "PatientSearch.h"
+#include "SearchResultModels.h"
 
 #include <QAbstractTableModel>
 
-#include <cstdint>
-#include <map>
 #include <vector>
 
 namespace orvia::records {
@@ -46,18 +45,13 @@ public:
     void refresh();
 
 private:
-    struct Page {
-        std::vector<PatientRow> rows;
-        std::uint64_t lastUse = 0;
-    };
     const std::vector<PatientRow> &PageRows(int page) const;
     std::vector<PatientRow> ReadPage(int page) const;
     int Count() const;
 
     TDMPrincipal &data_;
     int rows_ = 0;
-    mutable std::map<int, Page> pages_;
-    mutable std::uint64_t uses_ = 0;
+    mutable PageCache<PatientRow> pages_{kCachedPages};
 };
 
 }  // namespace orvia::records

@@ -5,50 +5,24 @@
 #include "Dialogs.h"
 #include "ErrorHandler.h"
 #include "PatientsByNameModel.h"
+#include "SearchResultModels.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace orvia {
-
-// The patients found by part of their name or RG: columns "Nome" and "RG".
-class PatientRowsModel final : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void SetRows(std::vector<records::PatientRow> rows) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    const records::PatientRow &row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
-    int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        const records::PatientRow &patient = row(index.row());
-        return index.column() == 0 ? patient.name : patient.rg;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-        return section == 0 ? QStringLiteral("Nome") : QStringLiteral("RG");
-    }
-
-private:
-    std::vector<records::PatientRow> rows_;
-};
 
 namespace {
 
@@ -63,7 +37,10 @@ QString ExamCaption(const records::ExamRow &exam) {
 }  // namespace
 
 TPatientSearchPanel::TPatientSearchPanel(records::TDMPrincipal &data, QWidget *parent)
-    : QWidget(parent), data_(data), found_(std::make_unique<PatientRowsModel>()) {
+    : QWidget(parent),
+      data_(data),
+      found_(std::make_unique<records::PatientResultsModel>(data)),
+      exams_(std::make_unique<records::ExamResultsModel>(data)) {
     setObjectName(QStringLiteral("pnlFindPac"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 8);
@@ -122,12 +99,10 @@ TPatientSearchPanel::TPatientSearchPanel(records::TDMPrincipal &data, QWidget *p
         });
     });
 
-    sgPacLoc_ = new QTableWidget(this);
+    sgPacLoc_ = new QTableView(this);
     sgPacLoc_->setObjectName(QStringLiteral("sgPacLoc"));
-    sgPacLoc_->setColumnCount(5);
-    sgPacLoc_->setHorizontalHeaderLabels(
-        {QStringLiteral("Diagnóstico"), QStringLiteral("Nome"), QStringLiteral("Olho"), QStringLiteral("Data"), QStringLiteral("Hora")});
-    const int widths[] = {258, 135, 47, 74, 64};
+    sgPacLoc_->setModel(exams_.get());
+    const int widths[] = {258, 135, 47, 80, 70};
     for (int column = 0; column < 5; ++column) sgPacLoc_->setColumnWidth(column, widths[column]);
     sgPacLoc_->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgPacLoc_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,16 +110,16 @@ TPatientSearchPanel::TPatientSearchPanel(records::TDMPrincipal &data, QWidget *p
     sgPacLoc_->verticalHeader()->hide();
     sgPacLoc_->verticalHeader()->setDefaultSectionSize(22);
     sgPacLoc_->hide();
+    // Selecting a row, by mouse or keyboard, remembers it for "Ver Exame".
+    connect(sgPacLoc_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid()) examRow_ = current.row();
+            });
     layout->addWidget(sgPacLoc_, 1);
-    connect(sgPacLoc_, &QTableWidget::cellClicked, this,
-            [this](int row, int) { ui::RunGuarded(this, [this, row] { PickExamRow(row); }); });
-    connect(sgPacLoc_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        ui::RunGuarded(this, [this, row] {
-            if (row < 0 || row >= static_cast<int>(exams_.size())) return;
-            examRow_ = row;
-            picked_ = false;
-            emit showRequested(ExamPick(row));
-        });
+    connect(sgPacLoc_, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { ui::RunGuarded(this, [this, index] { PickExamRow(index.row()); }); });
+    connect(sgPacLoc_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        ui::RunGuarded(this, [this, index] { ExamDoubleClicked(index.row()); });
     });
 
     cbDicas_ = new QCheckBox(QStringLiteral("Mostrar aviso ao carregar busca de pacientes/exames"), this);
@@ -202,7 +177,7 @@ void TPatientSearchPanel::SetMode(int mode) {
             if (byName_->rowCount() > 0) dbGridPacLoc_->setCurrentIndex(byName_->index(0, 0));
         } else {
             btnLocTreeNode_->setEnabled(false);
-            found_->SetRows({});
+            found_->SetCodes({});
             ShowPatientGrid(found_.get());
         }
     }
@@ -226,26 +201,19 @@ void TPatientSearchPanel::Localizar() {
     }
     case 1:
     case 2:
-        found_->SetRows(mode_ == 1 ? records::FindPatientsByNamePart(data_, text)
-                                   : records::FindPatientsByIdentity(data_, text));
+        // Only the keys are read here; the grid reads the rows it shows.
+        found_->SetCodes(mode_ == 1 ? records::FindPatientsByNamePart(data_, text)
+                                    : records::FindPatientsByIdentity(data_, text));
         ShowPatientGrid(found_.get());
+        dbGridPacLoc_->scrollToTop();
         break;
-    default: {
+    default:
         dbGridPacLoc_->hide();
         sgPacLoc_->show();
-        exams_ = records::FindExamsByDiagnosis(data_, text);
-        sgPacLoc_->clearContents();
-        sgPacLoc_->setRowCount(static_cast<int>(exams_.size()));
-        for (int row = 0; row < static_cast<int>(exams_.size()); ++row) {
-            const records::ExamRow &exam = exams_[static_cast<std::size_t>(row)];
-            const QString cells[] = {exam.diagnosis, exam.patientName, exam.eye,
-                                     exam.date.toString(QStringLiteral("dd/MM/yyyy")),
-                                     exam.time.toString(QStringLiteral("HH:mm:ss"))};
-            for (int column = 0; column < 5; ++column) sgPacLoc_->setItem(row, column, new QTableWidgetItem(cells[column]));
-        }
+        exams_->SetCodes(records::FindExamsByDiagnosis(data_, text));
+        sgPacLoc_->scrollToTop();
         examRow_ = 0;
         break;
-    }
     }
     btnLocTreeNode_->setEnabled(true);
 }
@@ -253,28 +221,47 @@ void TPatientSearchPanel::Localizar() {
 void TPatientSearchPanel::PickPatientRow(int row) {
     if (mode_ == 3 || row < 0) return;
     records::PatientRow patient;
-    if (mode_ == 0) {
-        if (!byName_ || row >= byName_->rowCount()) return;
-        patient = byName_->patient(row);
-    } else {
-        if (row >= found_->rowCount()) return;
-        patient = found_->row(row);
+    try {
+        if (mode_ == 0) {
+            if (!byName_ || row >= byName_->rowCount()) return;
+            patient = byName_->patient(row);
+        } else {
+            if (row >= found_->rowCount()) return;
+            patient = found_->patient(row);
+        }
+    } catch (const std::out_of_range &) {
+        return;  // gone since the grid was filled
     }
     picked_ = true;
     pick_ = {patient.name, patient.physician, patient.code, 0};
     emit patientPicked(pick_);
 }
 
-SearchPick TPatientSearchPanel::ExamPick(int row) const {
-    const records::ExamRow &exam = exams_.at(static_cast<std::size_t>(row));
-    return {ExamCaption(exam), exam.physician, exam.patient, exam.code};
+std::optional<SearchPick> TPatientSearchPanel::ExamPick(int row) const {
+    if (row < 0 || row >= exams_->rowCount()) return std::nullopt;
+    try {
+        const records::ExamRow exam = exams_->exam(row);
+        return SearchPick{ExamCaption(exam), exam.physician, exam.patient, exam.code};
+    } catch (const std::out_of_range &) {
+        return std::nullopt;  // gone since the search
+    }
 }
 
 void TPatientSearchPanel::PickExamRow(int row) {
-    if (mode_ != 3 || row < 0 || row >= static_cast<int>(exams_.size())) return;
+    if (mode_ != 3) return;
+    const std::optional<SearchPick> pick = ExamPick(row);
+    if (!pick) return;
     examRow_ = row;
     picked_ = true;
-    pick_ = ExamPick(row);
+    pick_ = *pick;
+}
+
+void TPatientSearchPanel::ExamDoubleClicked(int row) {
+    const std::optional<SearchPick> pick = ExamPick(row);
+    if (!pick) return;
+    examRow_ = row;
+    picked_ = false;
+    emit showRequested(*pick);
 }
 
 void TPatientSearchPanel::Ver() {
@@ -282,7 +269,8 @@ void TPatientSearchPanel::Ver() {
         ui::Dialogs::Information(this, kPickPatientMessage);
         return;
     }
-    if (mode_ == 3 && examRow_ < static_cast<int>(exams_.size())) pick_ = ExamPick(examRow_);
+    if (mode_ == 3)
+        if (const std::optional<SearchPick> pick = ExamPick(examRow_)) pick_ = *pick;
     picked_ = false;
     emit showRequested(pick_);
 }

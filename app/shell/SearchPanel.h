@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -18,15 +19,14 @@ class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QTableWidget;
 
 namespace orvia {
 
 namespace records {
+class ExamResultsModel;
+class PatientResultsModel;
 class PatientsByNameModel;
-}
-
-class PatientRowsModel;
+}  // namespace records
 
 inline const QString kEmptySearchMessage = QStringLiteral("Campo de busca vazio");
 inline const QString kPickPatientMessage = QStringLiteral(
@@ -66,10 +66,11 @@ public:
     QPushButton *btnLocPac() const { return btnLocPac_; }
     QPushButton *btnLocTreeNode() const { return btnLocTreeNode_; }
     QTableView *dbGridPacLoc() const { return dbGridPacLoc_; }
-    QTableWidget *sgPacLoc() const { return sgPacLoc_; }
+    QTableView *sgPacLoc() const { return sgPacLoc_; }
     QCheckBox *cbDicas() const { return cbDicas_; }
 
-    // A click on a row of the patients grid or of the exams grid: picks that result.
+    // A click on a row of the patients grid or of the exams grid: picks that result. A row
+    // whose record is gone since the search picks nothing.
     void PickPatientRow(int row);
     void PickExamRow(int row);
 
@@ -83,23 +84,27 @@ signals:
 
 private:
     void ShowPatientGrid(QAbstractItemModel *model);
-    SearchPick ExamPick(int row) const;
+    // The pick of an exams grid row; nothing for a row outside the grid or gone.
+    std::optional<SearchPick> ExamPick(int row) const;
+    void ExamDoubleClicked(int row);
 
     records::TDMPrincipal &data_;
     int mode_ = 0;
     bool picked_ = false;
     SearchPick pick_;
     int examRow_ = 0;  // the remembered row of the exams grid
-    std::vector<records::ExamRow> exams_;
+    // The grids' models: all patients by name (mode 0), the found patients (modes 1 and 2)
+    // and the found exams (mode 3); the two result models read their rows a page at a time.
     std::unique_ptr<records::PatientsByNameModel> byName_;
-    std::unique_ptr<PatientRowsModel> found_;
+    std::unique_ptr<records::PatientResultsModel> found_;
+    std::unique_ptr<records::ExamResultsModel> exams_;
 
     std::vector<QRadioButton *> modes_;
     QLineEdit *edtFind_ = nullptr;
     QPushButton *btnLocPac_ = nullptr;
     QPushButton *btnLocTreeNode_ = nullptr;
     QTableView *dbGridPacLoc_ = nullptr;
-    QTableWidget *sgPacLoc_ = nullptr;
+    QTableView *sgPacLoc_ = nullptr;
     QCheckBox *cbDicas_ = nullptr;
 };
 

@@ -36,6 +36,11 @@ int ReportCommand(const std::vector<std::string> &arguments);
 // sensor noise from seed N (0: none).
 int SimulateCommand(const std::vector<std::string> &arguments);
 
+// capture --eye 1|2 --out DIR [--library PATH] [--caption TEXT]: the installation's capture
+// module (or the one given) for the left (1) or right (2) eye; the accepted frames as
+// DIR/frontal.bmp and DIR/lateral.bmp. kExitRefused when no frame was accepted.
+int CaptureCommand(const std::vector<std::string> &arguments);
+
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);
 

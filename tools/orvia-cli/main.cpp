@@ -22,6 +22,7 @@ int Fail(const std::string &message) {
 int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
+        {"capture", orvia::cli::CaptureCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},
         {"report", orvia::cli::ReportCommand},

@@ -2,11 +2,17 @@
 // that find many, few and no rows, and the name-ordered grid (opening it, jumping into it,
 // moving it to a name). Each is measured on 100 000 patients with 300 000 exams and, as the
 // baseline of the same run, on 1 000 patients with 3 000 exams.
+//
+// A search is timed as the operator waits for it: the keys found, then the result grid's
+// count and its first screen of rows (which reads the first page).
+//
+// --no-mmap turns the connection's memory-mapped reading off, to compare.
 #include "ClinicGenerator.h"
 #include "DataModule.h"
 #include "PatientSearch.h"
 #include "PatientsByNameModel.h"
 #include "Schema.h"
+#include "SearchResultModels.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -18,10 +24,16 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 
 namespace {
 
 using namespace orvia;
+
+bool useMmap = true;
+
+// The rows the result grid shows on its first screen.
+constexpr int kScreenRows = 30;
 
 // One clinic in its own directory, made once per size, with the tables the search needs open.
 struct Clinic {
@@ -38,6 +50,7 @@ struct Clinic {
         demo::GenerateLargeClinic(*data, 40, patients, patients * 3, 7);
         data->tblPacientes.Open();
         data->tblExames.Open();
+        if (!useMmap) Text("PRAGMA mmap_size = 0");
         lastName = Text("SELECT MAX(Nome) FROM Pacientes.Pacientes");
         middleName = Text(QStringLiteral("SELECT Nome FROM Pacientes.Pacientes ORDER BY Nome LIMIT 1 OFFSET %1")
                               .arg(patients / 2));
@@ -87,30 +100,52 @@ void BM_FirstName_FirstWordOnly(benchmark::State &state) {
     });
 }
 
+// The first screen of a result grid: the count, then every cell of the rows it shows.
+std::size_t ShowFirstScreen(const QAbstractItemModel &model) {
+    const int rows = model.rowCount();
+    for (int row = 0; row < std::min(rows, kScreenRows); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            benchmark::DoNotOptimize(model.data(model.index(row, column)));
+    return static_cast<std::size_t>(rows);
+}
+
+// Modes 1 and 2 as the panel runs them: the keys, then the patients grid's first screen.
+template <typename Find>
+void MeasurePatients(benchmark::State &state, Find find) {
+    Clinic &clinic = ClinicOf(state);
+    records::PatientResultsModel model(*clinic.data);
+    Measure(state, [&] {
+        model.SetCodes(find(*clinic.data));
+        return ShowFirstScreen(model);
+    });
+}
+
 // Mode 1.
 void BM_NamePart(benchmark::State &state, const char *text) {
-    Clinic &clinic = ClinicOf(state);
     const QString typed = QString::fromUtf8(text);
-    Measure(state, [&] { return records::FindPatientsByNamePart(*clinic.data, typed).size(); });
+    MeasurePatients(state, [&](records::TDMPrincipal &data) { return records::FindPatientsByNamePart(data, typed); });
 }
 
 // Mode 2.
 void BM_Identity(benchmark::State &state, const char *text) {
-    Clinic &clinic = ClinicOf(state);
     const QString typed = QString::fromUtf8(text);
-    Measure(state, [&] { return records::FindPatientsByIdentity(*clinic.data, typed).size(); });
+    MeasurePatients(state, [&](records::TDMPrincipal &data) { return records::FindPatientsByIdentity(data, typed); });
 }
 
 void BM_Identity_WholeRg(benchmark::State &state) {
-    Clinic &clinic = ClinicOf(state);
-    Measure(state, [&] { return records::FindPatientsByIdentity(*clinic.data, clinic.lastRg).size(); });
+    const QString rg = ClinicOf(state).lastRg;
+    MeasurePatients(state, [&](records::TDMPrincipal &data) { return records::FindPatientsByIdentity(data, rg); });
 }
 
-// Mode 3.
+// Mode 3: the keys, then the exams grid's first screen.
 void BM_Diagnosis(benchmark::State &state, const char *text) {
     Clinic &clinic = ClinicOf(state);
     const QString typed = QString::fromUtf8(text);
-    Measure(state, [&] { return records::FindExamsByDiagnosis(*clinic.data, typed).size(); });
+    records::ExamResultsModel model(*clinic.data);
+    Measure(state, [&] {
+        model.SetCodes(records::FindExamsByDiagnosis(*clinic.data, typed));
+        return ShowFirstScreen(model);
+    });
 }
 
 // The grid as the panel opens it: the count and the first rows shown.
@@ -118,8 +153,7 @@ void BM_Grid_Open(benchmark::State &state) {
     Clinic &clinic = ClinicOf(state);
     Measure(state, [&] {
         records::PatientsByNameModel model(*clinic.data);
-        for (int row = 0; row < 30; ++row) benchmark::DoNotOptimize(model.data(model.index(row, 0)));
-        return static_cast<std::size_t>(model.rowCount());
+        return ShowFirstScreen(model);
     });
 }
 
@@ -133,7 +167,7 @@ void BM_Grid_JumpToRandomRow(benchmark::State &state) {
         model.refresh();
         const int row = static_cast<int>(random() % static_cast<unsigned>(model.rowCount()));
         state.ResumeTiming();
-        for (int shown = row; shown < std::min(row + 30, model.rowCount()); ++shown)
+        for (int shown = row; shown < std::min(row + kScreenRows, model.rowCount()); ++shown)
             benchmark::DoNotOptimize(model.data(model.index(shown, 0)));
     }
 }
@@ -178,6 +212,13 @@ BENCHMARK(BM_Grid_MoveToName) SIZES;
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Our own option is taken out before the benchmark library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--no-mmap") useMmap = false;
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

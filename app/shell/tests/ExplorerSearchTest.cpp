@@ -6,13 +6,14 @@
 #include "IniFile.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -63,6 +64,28 @@ struct ExplorerSearch : ExplorerFixture {
         const QAbstractItemModel *model = panel.dbGridPacLoc()->model();
         for (int row = 0; row < model->rowCount(); ++row) names << model->index(row, 0).data().toString();
         return names;
+    }
+    // The cells of a row of the exams grid, as shown.
+    static QStringList ExamCells(TPatientSearchPanel &panel, int row) {
+        QStringList cells;
+        const QAbstractItemModel *model = panel.sgPacLoc()->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        return cells;
+    }
+    // A mouse click, or a click and a double click, on a cell of a grid, scrolled into view.
+    static QPoint CellCentre(QTableView *grid, int row, int column) {
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        return grid->visualRect(index).center();
+    }
+    static void ClickCell(QTableView *grid, int row, int column = 0) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    }
+    static void DoubleClickCell(QTableView *grid, int row, int column = 0) {
+        const QPoint at = CellCentre(grid, row, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -139,13 +162,17 @@ TEST_F(ExplorerSearch, EachModeFindsWhatItShould) {
     Search(panel, 3, "irreg");
     EXPECT_EQ(panel.btnLocTreeNode()->text(), "Ver Exame");
     EXPECT_FALSE(panel.dbGridPacLoc()->isVisible());
-    ASSERT_EQ(panel.sgPacLoc()->rowCount(), 1);
-    EXPECT_EQ(panel.sgPacLoc()->item(0, 0)->text(), "astigmatismo irregular");
-    EXPECT_EQ(panel.sgPacLoc()->item(0, 1)->text(), "JOÃO DA SILVA");
-    EXPECT_EQ(panel.sgPacLoc()->item(0, 3)->text(), "05/03/2024");
+    EXPECT_TRUE(panel.sgPacLoc()->isVisible());
+    ASSERT_EQ(panel.sgPacLoc()->model()->rowCount(), 1);
+    EXPECT_EQ(ExamCells(panel, 0),
+              (QStringList{"astigmatismo irregular", "JOÃO DA SILVA", "OD", "05/03/2024", "14:02:09"}));
     Search(panel, 3, "Irreg");
-    EXPECT_EQ(panel.sgPacLoc()->rowCount(), 0);
-    EXPECT_EQ(panel.sgPacLoc()->horizontalHeaderItem(0)->text(), "Diagnóstico");
+    EXPECT_EQ(panel.sgPacLoc()->model()->rowCount(), 0);
+    QStringList headers;
+    for (int column = 0; column < panel.sgPacLoc()->model()->columnCount(); ++column)
+        headers << panel.sgPacLoc()->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Diagnóstico", "Nome", "Olho", "Data", "Hora"}));
+    EXPECT_FALSE(panel.sgPacLoc()->horizontalHeader()->isHidden());
     // Mode 3 leaves no patient buttons.
     EXPECT_FALSE(form.button("tbtExcluirPaciente")->isEnabled());
     EXPECT_FALSE(form.button("tbtCadPaciente")->isEnabled());
@@ -194,13 +221,81 @@ TEST_F(ExplorerSearch, DoubleClickOnAnExamResultShowsTheExam) {
     TfrmExames &form = ShowWithSettings();
     TPatientSearchPanel &panel = OpenSearch(form);
     Search(panel, 3, "cone");
-    ASSERT_EQ(panel.sgPacLoc()->rowCount(), 1);
+    ASSERT_EQ(panel.sgPacLoc()->model()->rowCount(), 1);
 
-    emit panel.sgPacLoc()->cellDoubleClicked(0, 1);
+    DoubleClickCell(panel.sgPacLoc(), 0, 1);
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_NE(form.trwExplorar()->currentItem(), nullptr);
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "OS - 05/03/2024 14:05:00");
     EXPECT_TRUE(form.pnlInfoExame()->isVisible());
     EXPECT_EQ(form.lblNomeExame()->text(), "Olho Esquerdo");
     EXPECT_EQ(form.dbDiag()->toPlainText(), "Ceratocone central");
+}
+
+TEST_F(ExplorerSearch, ClickedExamResultIsShownByVer) {
+    const int physician = AddPhysician("Dr. Silva");
+    const int carla = AddPatient("Carla", physician);
+    const int davi = AddPatient("Davi", physician);
+    const std::pair<int, QTime> exams[] = {{carla, QTime(14, 5, 0)}, {davi, QTime(15, 30, 0)}, {carla, QTime(16, 0, 0)}};
+    std::vector<int> codes;
+    for (const auto &[patient, time] : exams) {
+        codes.push_back(AddExam(patient, "OD", QDate(2024, 3, 5), time));
+        ASSERT_TRUE(dm->tblExames.Locate(codes.back()));
+        dm->tblExames.Edit();
+        dm->tblExames.SetValue("Diag", "Ceratocone " + time.toString());
+        ASSERT_TRUE(dm->tblExames.Post());
+    }
+    TfrmExames &form = ShowWithSettings();
+    TPatientSearchPanel &panel = OpenSearch(form);
+    Search(panel, 3, "cone");
+    ASSERT_EQ(panel.sgPacLoc()->model()->rowCount(), 3);
+    EXPECT_EQ(ExamCells(panel, 1), (QStringList{"Ceratocone 15:30:00", "Davi", "OD", "05/03/2024", "15:30:00"}));
+
+    ClickCell(panel.sgPacLoc(), 1, 2);
+    ASSERT_TRUE(panel.picked());
+    EXPECT_EQ(panel.pick().caption, "OD - 05/03/2024 15:30:00");
+    EXPECT_EQ(panel.pick().patient, davi);
+    EXPECT_EQ(panel.pick().physician, physician);
+    EXPECT_EQ(panel.pick().exam, codes[1]);
+    EXPECT_EQ(panel.sgPacLoc()->selectionModel()->selectedRows(), QModelIndexList{panel.sgPacLoc()->model()->index(1, 0)});
+    panel.btnLocTreeNode()->click();
+
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(panel.picked());
+    QTreeWidgetItem *node = form.trwExplorar()->currentItem();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), "OD - 05/03/2024 15:30:00");
+    EXPECT_EQ(node->parent()->text(0), "Davi");
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
+TEST_F(ExplorerSearch, RowFarDownALargeResultPicksItsPatient) {
+    const int physician = AddPhysician("Dr. Silva");
+    AddManyPatients(1000, physician);
+    TfrmExames &form = ShowWithSettings();
+    TPatientSearchPanel &panel = OpenSearch(form);
+    Search(panel, 1, "paciente");
+    ASSERT_EQ(panel.dbGridPacLoc()->model()->rowCount(), 1000);
+    QStringList headers{panel.dbGridPacLoc()->model()->headerData(0, Qt::Horizontal).toString(),
+                        panel.dbGridPacLoc()->model()->headerData(1, Qt::Horizontal).toString()};
+    EXPECT_EQ(headers, (QStringList{"Nome", "RG"}));
+
+    // A row of a page the grid has not shown yet.
+    ClickCell(panel.dbGridPacLoc(), 849);
+    ASSERT_TRUE(panel.picked());
+    EXPECT_EQ(panel.pick().caption, "Paciente 0850");
+    EXPECT_EQ(panel.pick().patient, 850);
+    EXPECT_EQ(form.currentPatientName(), "Paciente 0850");
+
+    // A new search in the same mode starts at the top of its result.
+    panel.edtFind()->setText("paciente 09");
+    panel.btnLocPac()->click();
+    ASSERT_EQ(panel.dbGridPacLoc()->model()->rowCount(), 100);
+    EXPECT_EQ(panel.dbGridPacLoc()->indexAt(QPoint(5, 5)).row(), 0);
+    DoubleClickCell(panel.dbGridPacLoc(), 99);
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_NE(form.trwExplorar()->currentItem(), nullptr);
+    EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Paciente 0999");
 }
 
 TEST_F(ExplorerSearch, ExportWritesTheScrambledExamUnderTheChosenNamePlusExp) {
