@@ -52,7 +52,7 @@ void TCameraDisplay::paintEvent(QPaintEvent *) {
     if (!image_.isNull()) painter.drawImage(0, 0, image_);
     if (!ringPoints_.empty()) {
         // Green when the frame would be measured, orange when it would be refused.
-        painter.setPen(QPen(ringsUsable_ ? QColor(0, 220, 90) : QColor(255, 140, 0), 1.5));
+        painter.setPen(QPen(ringsUsable_ ? QColor(0, 230, 100) : QColor(255, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
         painter.drawPoints(ringPoints_.data(), static_cast<int>(ringPoints_.size()));
     }
     painter.setPen(QPen(kYellow, 1.0 / std::min(zoomX_, zoomY_)));

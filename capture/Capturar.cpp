@@ -107,6 +107,9 @@ void TfrmCapturar::CreateControls() {
     frontalDisplay_ = new TCameraDisplay(TCameraDisplay::Overlay::FrontalCross, kFrame, this);
     frontalDisplay_->setObjectName(QStringLiteral("EBW8Image1"));
     left->addWidget(frontalDisplay_);
+    left->addSpacing(10);
+    auto *actions = new QHBoxLayout;
+    left->addLayout(actions);
     left->addStretch();
     body->addLayout(left);
 
@@ -175,7 +178,6 @@ void TfrmCapturar::CreateControls() {
     right->addWidget(image);
     right->addStretch();
 
-    auto *actions = new QGridLayout;
     btnCapturar_ = new QPushButton(QStringLiteral("&Capturar"), this);
     btnDescongelar_ = new QPushButton(QStringLiteral("&Descongelar"), this);
     btnOK_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -184,13 +186,19 @@ void TfrmCapturar::CreateControls() {
     QPushButton *buttons[] = {btnCapturar_, btnDescongelar_, btnOK_, btnCancelar_};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setObjectName(QString::fromLatin1(names[i]));
-        buttons[i]->setMinimumHeight(32);
+        buttons[i]->setMinimumSize(130, 34);
         buttons[i]->setAutoDefault(false);
         buttons[i]->setFocusPolicy(Qt::NoFocus);
-        actions->addWidget(buttons[i], i / 2, i % 2);
+        actions->addWidget(buttons[i]);
+        if (i == 1) actions->addStretch();
     }
-    right->addLayout(actions);
-    body->addLayout(right, 1);
+    // The two columns keep their natural widths, centred on wide screens.
+    auto *rightPanel = new QWidget(this);
+    rightPanel->setLayout(right);
+    rightPanel->setMaximumWidth(460);
+    body->addWidget(rightPanel, 1);
+    body->insertStretch(0, 0);
+    body->addStretch(0);
     layout->addLayout(body, 1);
     btnOK_->setEnabled(false);
     connect(btnCapturar_, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Capturar(); }); });

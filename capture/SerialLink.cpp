@@ -157,6 +157,10 @@ bool SerialLink::AwaitEcho(char letter) {
 
 void SerialLink::RawWrite(const QByteArray &text) {
     RequireOpen();
+    // The controller answers every stop, and nobody reads the answers to plain stops: left
+    // there they would fill the port's read buffer, after which Qt's wait for a write gives
+    // up at once. They are dropped before each write (a counted send reads its echo after).
+    if (port_.bytesAvailable() > 0) port_.readAll();
     const QDeadlineTimer deadline(100 * text.size() + 1000);
     errno = 0;
     if (port_.write(text) != text.size()) Fail(SerialError::Kind::OperationFailed, errno);

@@ -20,14 +20,18 @@ function(orvia_test target)
   cmake_parse_arguments(PARSE_ARGV 1 TEST "NEEDS_DISPLAY" "" "")
   add_executable(${target} ${TEST_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE GTest::gtest)
+  # Tests on the real display also run one at a time: OpenGL under Xvfb gets unreliable
+  # when the other tests load both cores.
   if(TEST_NEEDS_DISPLAY)
     set(platform "")
+    set(serial TRUE)
   else()
     set(platform "QT_QPA_PLATFORM=offscreen")
+    set(serial FALSE)
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${platform}"
+    PROPERTIES ENVIRONMENT "${platform}" RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 30
     DISCOVERY_MODE PRE_TEST)
 endfunction()

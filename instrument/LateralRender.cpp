@@ -34,7 +34,7 @@ double Outline(const ModelCornea &cornea, double y) {
 
 }  // namespace
 
-Bitmap RenderLateral(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera) {
+Bitmap RenderLateral(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, bool live) {
     GreyImage image{kImageWidth, kImageHeight, std::vector<double>(static_cast<std::size_t>(kImageWidth) * kImageHeight)};
     for (int j = 0; j < kImageHeight; ++j) {
         const double y = (j - kAxisRow) / kLateralPixelsPerMm - offset.y;
@@ -49,7 +49,10 @@ Bitmap RenderLateral(const ModelCornea &cornea, const HeadOffset &offset, const 
         }
     }
     GaussianBlur(image, 0.4);
-    AddNoise(image, 2.0, camera.noiseSeed);
+    if (live)
+        AddQuickNoise(image, 2.0, camera.noiseSeed);
+    else
+        AddNoise(image, 2.0, camera.noiseSeed);
     return ToBitmap(image);
 }
 

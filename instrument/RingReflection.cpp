@@ -7,8 +7,8 @@
 
 namespace orvia::instrument {
 
-RingTracer::RingTracer(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera)
-    : cornea_(cornea), offset_(offset), mmPerPixel_(camera.mmPerPixel), z0_(camera.z0) {
+RingTracer::RingTracer(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, bool quick)
+    : cornea_(cornea), offset_(offset), mmPerPixel_(camera.mmPerPixel), z0_(camera.z0), quick_(quick) {
     const maps::PlacidoTarget target = maps::BuildPlacidoTarget(camera.z0);
     // The cone through the target's own rim and boundaries (its half-angle as the target computes it).
     const double tangent = (target.X.back() - target.rimX) / (target.Z.back() - target.rimZ);
@@ -19,13 +19,6 @@ RingTracer::RingTracer(const ModelCornea &cornea, const HeadOffset &offset, cons
     const double sine = target.X.back() / std::hypot(target.X.back(), target.Z.back() - camera.z0);
     fadeFrom_ = target.X.back() + 10.0 * sine;
     fadeTo_ = fadeFrom_ + 40.0 * sine;
-}
-
-double RingTracer::Brightness(const Sight &sight) const {
-    if (!IsBrightBand(sight.band)) return 0.0;
-    if (sight.band < kLastBand || sight.rho <= fadeFrom_) return 1.0;
-    const double t = std::min(1.0, (sight.rho - fadeFrom_) / (fadeTo_ - fadeFrom_));
-    return 1.0 - 0.55 * t * t * (3.0 - 2.0 * t);
 }
 
 Sight RingTracer::At(double u, double v) const {
@@ -63,9 +56,8 @@ Sight RingTracer::At(double u, double v) const {
         if (root > 0.0 && pz + root * rz >= 0.0 && (t < 0.0 || root < t)) t = root;
     // A ray that never meets the cone's nappe would have to run out past its wide end.
     if (t < 0.0) return {kLastBand, fadeTo_};
-    const double rho = std::hypot(px + t * rx, py + t * ry);
-    if (rho < rimX_) return {kAperture, rho};
-    return {static_cast<int>(std::upper_bound(boundaryX_.begin(), boundaryX_.end(), rho) - boundaryX_.begin()), rho};
+    const double hx = px + t * rx, hy = py + t * ry;
+    return OnCone(quick_ ? std::sqrt(hx * hx + hy * hy) : std::hypot(hx, hy));
 }
 
 }  // namespace orvia::instrument

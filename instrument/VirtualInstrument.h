@@ -70,10 +70,61 @@ struct CameraSettings {
     bool pupil = true;          // a dark pupil and an iris seen through the cornea; false: a plain dark eye
 };
 
+// How RenderFrontal trades precision for speed. The defaults make the exam images, whose ring
+// edges land to 1/55 pixel; Live() makes the capture window's frames at camera rate, with edges
+// to about 1/21 pixel. A live frame also shows the fixation light's reflection near the corneal
+// apex, a saturated spot that auto-centre looks for, and dimmer rings (at most about 205 of 255,
+// so that a gain up to 1.25 keeps them below the spot).
+struct FrontalQuality {
+    int edgeSamples = 55;            // samples over a pixel crossed by an edge: 55, 34, 21, 13 or 8
+    bool coarseCorners = false;      // trace pixel corners on a 2-pixel grid, all of them only where the band changes
+    bool interpolatedEdges = false;  // edge pixels read the target between their corners' distances instead
+                                     // of tracing every sample (traced still at the cornea's border)
+    bool irisTable = false;          // the iris read from a table built once, between its samples
+    bool quickFilters = false;       // box-filter blur beyond 2 pixels, table noise, lids and face read from a
+                                     // table built once per lid setting
+    bool face = false;               // beyond the eye the face: skin, not sclera, from 10.5 mm on
+    bool fixationReflex = false;     // the fixation light (at the cone's apex) reflected near the corneal apex
+    double ringLevel = 165.0;        // grey levels a bright band adds to what lies under it
+    int threads = 0;                 // 0: DefaultThreads(); the image does not depend on it
+    static FrontalQuality Live() {
+        return {.edgeSamples = 21, .coarseCorners = true, .interpolatedEdges = true, .irisTable = true, .quickFilters = true,
+                .face = true, .fixationReflex = true, .ringLevel = 120.0, .threads = 0};
+    }
+};
+
 // The 640 x 480 frontal camera image, greyscale in 32-bit pixels (R = G = B).
-Bitmap RenderFrontal(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera);
+Bitmap RenderFrontal(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera,
+                     const FrontalQuality &quality = {});
+
+// Renders frontal frames one after another in the same buffers, as a live camera does; its
+// frames are those of RenderFrontal. One frame at a time.
+class FrontalRenderer {
+public:
+    FrontalRenderer();
+    ~FrontalRenderer();
+    // The frame into `frame`, whose pixels are reused.
+    void Render(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, const FrontalQuality &quality,
+                Bitmap &frame);
+    // The same for a cornea held by the caller. While the cornea, the offset and the settings
+    // (the noise seed apart) stay those of the last frame, only the noise is new: the frames
+    // of a head at rest cost little.
+    void Render(const std::shared_ptr<const ModelCornea> &cornea, const HeadOffset &offset, const CameraSettings &camera,
+                const FrontalQuality &quality, Bitmap &frame);
+
+private:
+    // The frame before its noise, in the buffers' image.
+    void RenderBlurred(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, const FrontalQuality &quality);
+    void Finish(const CameraSettings &camera, const FrontalQuality &quality, Bitmap &frame);
+    struct Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
+
+// Where the frontal camera sees the fixation light's reflection (pixels), if the cornea shows it.
+bool FixationReflex(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, double &u, double &v);
 
 // The lateral camera's side view: the corneal silhouette, its apex at column 323 when in focus.
-Bitmap RenderLateral(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera);
+// `live` frames draw their noise from a table (AddQuickNoise), at a fraction of the cost.
+Bitmap RenderLateral(const ModelCornea &cornea, const HeadOffset &offset, const CameraSettings &camera, bool live = false);
 
 }  // namespace orvia::instrument

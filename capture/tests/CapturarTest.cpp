@@ -1,0 +1,182 @@
+// The capture window over the virtual instrument's session: its buttons, keys, timers and the
+// bytes the motor controller receives.
+#include "Capturar.h"
+#include "CaptureImages.h"
+#include "Dialogs.h"
+#include "VirtualSession.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvia::capture {
+namespace {
+
+struct CapturarTest : ::testing::Test {
+    std::vector<ui::DialogRequest> dialogs;
+    std::unique_ptr<VirtualInstrumentSession> session;
+    std::unique_ptr<TfrmCapturar> form;
+
+    void SetUp() override {
+        ui::Dialogs::SetResponder([this](const ui::DialogRequest &request) {
+            dialogs.push_back(request);
+            return ui::DialogAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        session.reset();
+        ui::Dialogs::SetResponder({});
+    }
+    TfrmCapturar &Open(int eye) {
+        session = std::make_unique<VirtualInstrumentSession>(instrument::CameraSettings{}, eye);
+        CaptureDevices devices;
+        devices.frontal = session->frontal();
+        devices.lateral = session->lateral();
+        devices.port = session->portName();
+        form = std::make_unique<TfrmCapturar>(nullptr, std::move(devices), eye);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->frontal()->currentImage().isNull(); }, 5000));
+        return *form;
+    }
+    // What the controller has received so far, once `expected` bytes have arrived.
+    QByteArray Received(qsizetype expected) {
+        // A shorter answer shows in the comparison that follows.
+        (void)QTest::qWaitFor([&] { return session->received().size() >= expected; }, 2000);
+        return session->received();
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(form.get(), &event);
+    }
+    void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(form.get(), &event);
+    }
+};
+
+TEST_F(CapturarTest, OpensLiveSendsAAndShowsTheEyeAfterThreeSeconds) {
+    TfrmCapturar &window = Open(2);
+    EXPECT_EQ(window.windowTitle(), "Digitalizando Imagem...");
+    EXPECT_TRUE(window.portOpen());
+    EXPECT_EQ(Received(1), QByteArray("A"));
+    EXPECT_TRUE(window.btnCapturar()->isEnabled());
+    EXPECT_TRUE(window.btnDescongelar()->isEnabled());
+    EXPECT_FALSE(window.btnOK()->isEnabled());
+    EXPECT_TRUE(window.lblOlho()->text().isEmpty());
+    // Auto-positioning waits for the eye label.
+    Press(Qt::Key_P);
+    Release(Qt::Key_P);
+    EXPECT_EQ(Received(1), QByteArray("A"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.lblOlho()->text().isEmpty(); }, 4000));
+    EXPECT_EQ(window.lblOlho()->text(), "Olho Direito");
+    EXPECT_EQ(session->lateral()->videoSource(), 2);
+    EXPECT_TRUE(session->lateral()->isLive());
+}
+
+TEST_F(CapturarTest, KeypadMovesAndStopsAndKeysHeldTogetherSendNothingMore) {
+    Open(1);
+    Press(Qt::Key_9, Qt::KeypadModifier);
+    Press(Qt::Key_9, Qt::KeypadModifier);  // auto-repeat resends nothing
+    Press(Qt::Key_6, Qt::KeypadModifier);  // another key while one is held
+    Release(Qt::Key_6, Qt::KeypadModifier);
+    EXPECT_EQ(Received(5), QByteArray("A\rJ\r\r"));
+    // The chin rest stops with "E"; X, Z, P, F9 and F11 send no stop on release.
+    Press(Qt::Key_7, Qt::KeypadModifier);
+    Release(Qt::Key_7, Qt::KeypadModifier);
+    for (int key : {Qt::Key_F9, Qt::Key_F11}) {
+        Press(key);
+        Release(key);
+    }
+    EXPECT_EQ(Received(9), QByteArray("A\rJ\r\r\rC\rE"));
+}
+
+TEST_F(CapturarTest, SpaceCapturesWhenLiveAndUnfreezesWhenFrozen) {
+    TfrmCapturar &window = Open(1);
+    Press(Qt::Key_Space);
+    EXPECT_FALSE(session->frontal()->isLive());
+    EXPECT_FALSE(window.btnCapturar()->isEnabled());
+    EXPECT_TRUE(window.btnOK()->isEnabled());
+    ASSERT_FALSE(window.frontalBitmap().isNull());
+    EXPECT_EQ(window.frontalBitmap().size(), QSize(640, 480));
+    EXPECT_EQ(window.lateralThumbnail().size(), QSize(140, 120));
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(session->frontal()->isLive());
+    EXPECT_TRUE(window.btnCapturar()->isEnabled());
+    EXPECT_FALSE(window.btnOK()->isEnabled());
+    // Freezing sends "B", live viewing "A", each after a stop.
+    EXPECT_EQ(Received(5), QByteArray("A\rB\rA"));
+}
+
+TEST_F(CapturarTest, FrontalClickSendsTheCountedCommandAfterTheEcho) {
+    TfrmCapturar &window = Open(1);
+    window.FrontalClick(QPoint(420, 140));
+    EXPECT_EQ(Received(11), QByteArray("A\rV01600160"));
+    window.FrontalClick(QPoint(320, 240));  // the centre: nothing
+    window.FrontalClick(QPoint(200, 240));
+    EXPECT_EQ(Received(17), QByteArray("A\rV01600160\rN0192"));
+}
+
+TEST_F(CapturarTest, OBeforeAnyCaptureAcceptsWithoutImages) {
+    TfrmCapturar &window = Open(1);
+    Press(Qt::Key_O);
+    EXPECT_TRUE(window.accepted());
+    EXPECT_TRUE(window.frontalBitmap().isNull());
+}
+
+TEST_F(CapturarTest, CancelAfterACaptureRejectsAndSendsB) {
+    TfrmCapturar &window = Open(2);
+    window.btnCapturar()->click();
+    window.btnCancelar()->click();
+    EXPECT_FALSE(window.accepted());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Received(5), QByteArray("A\rB\rB"));
+}
+
+TEST_F(CapturarTest, BarsSetGainAndOffsetOfBothCameras) {
+    TfrmCapturar &window = Open(1);
+    window.tbBrilho()->setValue(-250);
+    window.tbContraste()->setValue(150);
+    for (CameraSource *camera : {session->frontal(), session->lateral()}) {
+        EXPECT_DOUBLE_EQ(camera->pixelOffset(), -0.25);
+        EXPECT_DOUBLE_EQ(camera->pixelGain(), 1.5);
+    }
+}
+
+TEST_F(CapturarTest, APortThatCannotBeOpenedEndsTheCaptureWithoutImages) {
+    session = std::make_unique<VirtualInstrumentSession>(instrument::CameraSettings{}, 2);
+    CaptureDevices devices;
+    devices.frontal = session->frontal();
+    devices.lateral = session->lateral();
+    devices.port = QStringLiteral("/dev/orvia-no-such-port");
+    form = std::make_unique<TfrmCapturar>(nullptr, std::move(devices), 2);
+    const int result = form->exec();
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(form->accepted());
+    EXPECT_TRUE(form->frontalBitmap().isNull());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].text.startsWith("Unable to open com port: ")) << dialogs[0].text.toStdString();
+    EXPECT_TRUE(session->received().isEmpty());
+}
+
+TEST(CaptureImages, GreyscaleUsesTheWeightsAndNearestNeighbourKeepsPixels) {
+    QImage colour(4, 2, QImage::Format_RGB32);
+    colour.fill(qRgb(200, 100, 50));
+    colour.setPixel(3, 1, qRgb(255, 255, 255));
+    const QImage grey = ToGreyscale(colour);
+    const int expected = (200 * 61 + 100 * 174 + 50 * 21) / 256;
+    EXPECT_EQ(grey.pixel(0, 0), qRgb(expected, expected, expected));
+    EXPECT_EQ(grey.pixel(3, 1), qRgb(255, 255, 255));  // the weights sum to 256
+    const QImage small = ScaleNearest(grey, QSize(2, 1));
+    EXPECT_EQ(small.pixel(0, 0), grey.pixel(0, 0));
+    EXPECT_EQ(small.pixel(1, 0), grey.pixel(2, 0));
+}
+
+}  // namespace
+}  // namespace orvia::capture
