@@ -6,5 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: the server must not reset when a test's last window closes, or the next test
+# that connects during the reset finds no display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j "$(nproc)"
