@@ -10,6 +10,7 @@
 #include "ExplorerArt.h"
 #include "ExportExam.h"
 #include "IniFile.h"
+#include "NovoExame.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -184,8 +185,7 @@ void TfrmExames::CreateControls() {
     tlbExame_ = new QToolBar(examBar);
     tlbExame_->setObjectName(QStringLiteral("tlbExame"));
     auto *up2 = makeButton(tlbExame_, QStringLiteral("ToolButton1"), QStringLiteral("Um nível acima"), art::ExplorerPicture::Up);
-    makeButton(tlbExame_, QStringLiteral("ToolButton2"), QStringLiteral("Novo Exame"), art::ExplorerPicture::NewExam)
-        ->setEnabled(false);
+    auto *newExam = makeButton(tlbExame_, QStringLiteral("ToolButton2"), QStringLiteral("Novo Exame"), art::ExplorerPicture::NewExam);
     auto *deleteExam = makeButton(tlbExame_, QStringLiteral("tbtExcluirExame"), QStringLiteral("Excluir Exame"),
                                   art::ExplorerPicture::DeleteExam);
     deleteExam->setEnabled(false);
@@ -247,6 +247,7 @@ void TfrmExames::CreateControls() {
 
     connect(up1, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
     connect(up2, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { UmNivelAcima(); }); });
+    connect(newExam, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { NovoExame(); }); });
     connect(newPatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { NovoPaciente(); }); });
     connect(editPatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AlterarPaciente(); }); });
     connect(find, &QToolButton::clicked, this, [this](bool open) { ui::RunGuarded(this, [this, open] { ToggleSearch(open); }); });
@@ -973,10 +974,9 @@ void TfrmExames::SetPatientButtonsEnabled(bool enabled) {
     tlbMulti_->setEnabled(enabled);
     for (const char *name : {"tbtExcluirExame", "tbtExcluirPaciente", "tbtAlterarPaciente"})
         button(QString::fromLatin1(name))->setEnabled(false);
-    for (const char *name : {"tbtCadPaciente", "tbLocPacExam"}) button(QString::fromLatin1(name))->setEnabled(enabled);
+    for (const char *name : {"tbtCadPaciente", "tbLocPacExam", "ToolButton2"}) button(QString::fromLatin1(name))->setEnabled(enabled);
     tbOrdemCriacao_->setEnabled(enabled);
     tbOrdemAlfa_->setEnabled(enabled);
-    // "Novo Exame" stays disabled until the new-exam window is part of the program.
     if (enabled) UpdateItemButtons();
 }
 
@@ -1224,6 +1224,33 @@ void TfrmExames::Exportador() {
     const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));
     const std::string calibration = (std::filesystem::path(config_.dataDir) / "Calibração").string();
     ExportExam(this, header, PatientExamPaths(config_.examsDir, patient, code), calibration);
+}
+
+}  // namespace orvia
+
+namespace orvia {
+
+// ---------------------------------------------------------------------------------------------
+// New exam
+
+void TfrmExames::NovoExame() {
+    if (examplesMode_ || data_.tblPacientes.IsEmpty()) return;
+    StoreMemos();
+    QTreeWidgetItem *node = trwExplorar_->currentItem();
+    const int position = AbsoluteIndex(node) - Level(node) + 2;
+    TfrmNovoExame form(programDir_, config_, data_, this);
+    form.exec();
+    if (form.saved() && !examplesMode_) {
+        // With a patient selected, its first exam; with an exam selected, the node at its place.
+        guard_ = true;
+        RebuildTree(currentPatient_);
+        guard_ = false;
+        QTreeWidgetItem *target = NodeAt(trwExplorar_, position);
+        if (!target) target = ChildWithCode(PhysicianNode(currentPhysician_), currentPatient_);
+        if (target && trwExplorar_->currentItem() == target) TreeChanged(target);
+        else if (target) SelectNode(trwExplorar_, target);
+    }
+    data_.tblExames.Reopen();
 }
 
 }  // namespace orvia

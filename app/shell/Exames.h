@@ -112,6 +112,7 @@ public:
     void NovoPaciente();
     void AlterarPaciente();
     void Exportador();
+    void NovoExame();
     // The search toggle pressed (opens the panel) or raised by the operator (closes it).
     void ToggleSearch(bool open);
     // Shows a result of the search in the tree: its patient, or its exam.

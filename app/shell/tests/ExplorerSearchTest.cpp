@@ -460,3 +460,48 @@ TEST_F(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree
 
 }  // namespace
 }  // namespace orvia::testing
+
+#include "Bmp.h"
+#include "NovoExame.h"
+#include "VirtualInstrument.h"
+
+namespace orvia::testing {
+namespace {
+
+TEST_F(ExplorerSearch, NewExamIsStoredAndSelectedInTheTree) {
+    const int physician = AddPhysician("Dr. Silva");
+    const int carla = AddPatient("Carla", physician);
+    AddExam(carla, "OS", QDate(2024, 3, 5), QTime(14, 5, 0));
+    config.captureModule = std::string(OPENER_PLUGIN_DIR) + "/Captura.so";
+    config.processingModule = PROCESSAMENTO_LIBRARY;
+    const Bitmap frame = instrument::RenderFrontal(*instrument::ParseCornea("sphere:7.8"), {}, instrument::CameraSettings{});
+    const std::vector<uint8_t> bytes = EncodeBmp(frame);
+    std::ofstream(dir / "frontal.bmp", std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+    qputenv("ORVIA_TEST_CAPTURE_FILE", QByteArray::fromStdString(dir / "frontal.bmp"));
+    TfrmExames &form = ShowWithSettings();
+    Select("Carla");
+    ModalScript script;
+    script.steps.push_back({"frmNovoExame", [](QWidget *window) {
+        auto *assistant = qobject_cast<TfrmNovoExame *>(window);
+        assistant->executar(1)->click();  // capture the right eye
+        assistant->executar(1)->click();  // its rings
+        assistant->SetStep(1, 4);         // the map is looked at elsewhere
+        assistant->executar(1)->click();  // store it
+        assistant->close();
+    }});
+    form.button("ToolButton2")->click();
+    qunsetenv("ORVIA_TEST_CAPTURE_FILE");
+
+    EXPECT_EQ(script.next, 1u);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE CodPaciente = ?", carla), 2);
+    // With the patient selected, its first exam (in alphabetical order the new OD one).
+    QTreeWidgetItem *node = form.trwExplorar()->currentItem();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->text(0).startsWith("OD - ")) << node->text(0).toStdString();
+    EXPECT_EQ(node->parent()->text(0), "Carla");
+    EXPECT_EQ(form.lswPrincipal()->count(), 2);
+}
+
+}  // namespace
+}  // namespace orvia::testing

@@ -91,7 +91,9 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
         EXPECT_EQ(button->objectName(), QStringLiteral("BtnImage%1").arg(number));
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(button->text().isEmpty());  // picture buttons: the caption is in the picture
-        if (number != 1) EXPECT_EQ(button->isEnabled(), number == 2 || number >= 6) << number;
+        if (number != 1) {
+            EXPECT_EQ(button->isEnabled(), number == 2 || number >= 6) << number;
+        }
     }
     QTest::mouseClick(principal.button(3), Qt::LeftButton);
     EXPECT_TRUE(ui.dialogs.empty());

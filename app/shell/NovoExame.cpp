@@ -1,0 +1,298 @@
+#include "NovoExame.h"
+
+#include "Binding.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "ErrorHandler.h"
+#include "ExamStore.h"
+#include "MapScan.h"
+#include "TextList.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace orvia {
+
+namespace {
+
+const char *const kStepTexts[] = {"Digitalizar Imagem", "Detectar Aneis", "Visualizar Mapa", "Gravar Exame"};
+const QColor kReachable(0x1F, 0x4E, 0xA8);
+const QColor kUnreachable(0xC0, 0x1F, 0x1F);
+constexpr int kCollapsedHeight = 310;
+constexpr int kExpandedHeight = 573;
+constexpr int kStepRole = Qt::UserRole;
+
+QString EyeText(int index) { return index == 1 ? QStringLiteral("Olho Direito") : QStringLiteral("Olho Esquerdo"); }
+
+QPixmap BlackPreview() {
+    QPixmap black(120, 90);
+    black.fill(Qt::black);
+    return black;
+}
+
+}  // namespace
+
+TfrmNovoExame::TfrmNovoExame(const QString &programDir, const AppConfig &config, records::TDMPrincipal &data,
+                             QWidget *parent)
+    : QDialog(parent), programDir_(programDir), config_(config), data_(data) {
+    setObjectName(QStringLiteral("frmNovoExame"));
+    setWindowTitle(QStringLiteral("Assitente para criação de exame"));
+    setMinimumWidth(760);
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral(
+        "Este assistente irá ajuda-lo a criar um novo exame da forma mais prática e eficiente. Siga os passos do "
+        "assistente de forma sequencial e em caso de dúvidas consulte a nossa Ajuda que esta disponível em todas as "
+        "etapas deste processo."), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *note = new QLabel(QStringLiteral(
+        "<b>Importante:</b> As imagens frontal e lateral somente serão impressas na primeira vez em que o exame for "
+        "visualizado, ou seja, no momento da criação do exame. Ao revê-lo as imagens serão perdidas."), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto *eyes = new QHBoxLayout;
+    eyes->addWidget(CreateEyePanel(1), 1);  // "Olho Direito" on the left half
+    auto *separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    eyes->addWidget(separator);
+    eyes->addWidget(CreateEyePanel(0), 1);
+    layout->addLayout(eyes, 1);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Visualização dos mapas:"), this));
+    rbAxial_ = new QRadioButton(QStringLiteral("Axial"), this);
+    rbAxial_->setObjectName(QStringLiteral("rbAxial"));
+    rbTangencial_ = new QRadioButton(QStringLiteral("Tangencial"), this);
+    rbTangencial_->setObjectName(QStringLiteral("rbTangencial"));
+    rbAxial_->setChecked(true);
+    bottom->addWidget(rbAxial_);
+    bottom->addWidget(rbTangencial_);
+    bottom->addStretch();
+    auto *close = new QPushButton(QStringLiteral("Fechar"), this);
+    close->setObjectName(QStringLiteral("btnFechar"));
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TfrmNovoExame::~TfrmNovoExame() = default;
+
+QWidget *TfrmNovoExame::CreateEyePanel(int index) {
+    EyeWidgets &w = widgets_[static_cast<std::size_t>(index)];
+    auto *group = new QGroupBox(EyeText(index), this);
+    group->setObjectName(index == 1 ? QStringLiteral("gbOlhoDireito") : QStringLiteral("gbOlhoEsquerdo"));
+    w.panel = group;
+    auto *grid = new QGridLayout(group);
+    w.arrow = new QLabel(QStringLiteral("➜"), group);
+    w.arrow->setStyleSheet(QStringLiteral("color: #1F4EA8; font-weight: bold;"));
+    for (int tag = 1; tag <= 4; ++tag) {
+        auto *check = new QLabel(QStringLiteral("✔"), group);
+        check->setStyleSheet(QStringLiteral("color: #1E8C4E; font-weight: bold;"));
+        auto *label = new QLabel(QString::fromUtf8(kStepTexts[tag - 1]), group);
+        label->setProperty("tag", tag);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        label->setProperty("eye", index);
+        grid->addWidget(check, tag - 1, 0);
+        grid->addWidget(label, tag - 1, 2);
+        w.labels[static_cast<std::size_t>(tag - 1)] = label;
+        w.checks[static_cast<std::size_t>(tag - 1)] = check;
+    }
+    grid->addWidget(w.arrow, 0, 1);
+    w.preview = new QLabel(group);
+    w.preview->setFixedSize(120, 90);
+    w.preview->setPixmap(BlackPreview());
+    w.preview->setScaledContents(true);
+    grid->addWidget(w.preview, 0, 3, 4, 1, Qt::AlignRight);
+    w.executar = new QPushButton(QStringLiteral("Executar"), group);
+    w.executar->setObjectName(index == 1 ? QStringLiteral("btnExecutarOD") : QStringLiteral("btnExecutarOS"));
+    grid->addWidget(w.executar, 4, 2);
+    grid->setColumnStretch(2, 1);
+    w.notes = new QWidget(group);
+    auto *notes = new QVBoxLayout(w.notes);
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->addWidget(new QLabel(QStringLiteral("Diagnóstico:"), w.notes));
+    w.diagnosis = new QPlainTextEdit(w.notes);
+    notes->addWidget(w.diagnosis);
+    notes->addWidget(new QLabel(QStringLiteral("Observações"), w.notes));
+    w.remarks = new QPlainTextEdit(w.notes);
+    notes->addWidget(w.remarks);
+    grid->addWidget(w.notes, 5, 0, 1, 4);
+    connect(w.executar, &QPushButton::clicked, this, [this, index] { ui::RunGuarded(this, [this, index] { Executar(index); }); });
+    return group;
+}
+
+void TfrmNovoExame::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    saved_ = false;
+    for (int index = 0; index < 2; ++index) {
+        SetStep(index, 1);
+        executar(index)->setEnabled(true);
+        preview(index)->setPixmap(BlackPreview());
+    }
+    SetExpanded(false);
+}
+
+void TfrmNovoExame::SetExpanded(bool expanded) {
+    expanded_ = expanded;
+    for (EyeWidgets &w : widgets_) w.notes->setVisible(expanded);
+    resize(width(), expanded ? kExpandedHeight : kCollapsedHeight);
+}
+
+void TfrmNovoExame::SetStep(int index, int k) {
+    EyeWidgets &w = widgets_[static_cast<std::size_t>(index)];
+    const int step = std::clamp(k, 1, 5);
+    eyes_[static_cast<std::size_t>(index)].step = step;
+    auto colour = [](QLabel *label, const QColor &c) {
+        label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(c.name()));
+        label->setProperty("reachable", c == kReachable);
+    };
+    for (int tag = 1; tag <= 4; ++tag) {
+        w.checks[static_cast<std::size_t>(tag - 1)]->setVisible(step == 5 || tag < step);
+        colour(w.labels[static_cast<std::size_t>(tag - 1)], step < 5 && tag <= step ? kReachable : kUnreachable);
+    }
+    w.arrow->setVisible(step < 5);
+    if (step < 5) {
+        auto *grid = static_cast<QGridLayout *>(w.panel->layout());
+        grid->removeWidget(w.arrow);
+        grid->addWidget(w.arrow, step - 1, 1);
+    }
+}
+
+void TfrmNovoExame::Executar(int index) {
+    QPushButton *button = executar(index);
+    button->setEnabled(false);
+    bool ok = false;
+    switch (eyes_[static_cast<std::size_t>(index)].step) {
+    case 1: ok = Capture(index); break;
+    case 2: ok = DetectRings(index); break;
+    case 3: ok = ShowMap(index); break;
+    case 4: ok = Save(index); break;
+    default: break;
+    }
+    if (ok) SetStep(index, eyes_[static_cast<std::size_t>(index)].step + 1);
+    button->setEnabled(eyes_[static_cast<std::size_t>(index)].step < 5);
+}
+
+void TfrmNovoExame::LabelClicked(int index, int tag) {
+    QLabel *label = stepLabel(index, tag);
+    if (!label->property("reachable").toBool()) return;
+    SetStep(index, tag);
+    Executar(index);
+}
+
+bool TfrmNovoExame::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (label && label->property("tag").isValid()) {
+            const int index = label->property("eye").toInt(), tag = label->property("tag").toInt();
+            ui::RunGuarded(this, [this, index, tag] { LabelClicked(index, tag); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The four steps
+
+bool TfrmNovoExame::Capture(int index) {
+    EyeWorkingSet &eye = eyes_[static_cast<std::size_t>(index)];
+    eye.frontal = MemoryStream();
+    eye.lateral = MemoryStream();
+    CapturaDLL capture;
+    if (!capture.Load(QString::fromStdString(config_.captureModule))) return false;
+    capture.Digitalizar(this, eye.frontal.stream(), eye.lateral.stream(), index + 1, "Digitalizando Imagem do Olho");
+    capture.Release();
+    eye.frontal.Seek(0);
+    eye.lateral.Seek(0);
+    if (eye.frontal.Size() > 0) {
+        QImage image;
+        const std::vector<uint8_t> &bytes = eye.frontal.Bytes();
+        if (image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) preview(index)->setPixmap(QPixmap::fromImage(image));
+    }
+    return eye.frontal.Size() >= 10;
+}
+
+bool TfrmNovoExame::DetectRings(int index) {
+    EyeWorkingSet &eye = eyes_[static_cast<std::size_t>(index)];
+    ProcDLL processing;
+    if (!processing.Load(QString::fromStdString(config_.processingModule))) return false;
+    eye.measures.pupil = PupilBox{};
+    eye.frontal.Seek(0);
+    const int32_t result = processing.ProcessaImagem(this, eye.frontal.stream(), &eye.measures.centre.x, &eye.measures.centre.y,
+                                                     eye.measures.m.rows, eye.measures.counts.values, eye.measures.d.rows,
+                                                     eye.measures.pupil.values, config_.correctionFactor);
+    processing.Release();
+    return result == 1;
+}
+
+QStringList TfrmNovoExame::PatientHeader(int index) const {
+    const records::TTable &patients = data_.tblPacientes;
+    QString physician;
+    QSqlQuery query(data_.database());
+    query.prepare(QStringLiteral("SELECT Nome FROM Medicos.Medicos WHERE Codigo = ?"));
+    query.addBindValue(patients.AsInteger(QStringLiteral("CodMedico")));
+    if (query.exec() && query.next()) physician = query.value(0).toString();
+    const QDateTime now = QDateTime::currentDateTime();
+    return {patients.AsString(QStringLiteral("Nome")), QString::number(patients.Key()),
+            patients.AsString(QStringLiteral("RG")) + QLatin1Char(' '), EyeText(index),
+            now.date().toString(QStringLiteral("dd/MM/yyyy")), now.time().toString(QStringLiteral("HH:mm:ss")), physician};
+}
+
+bool TfrmNovoExame::ShowMap(int index) {
+    EyeWorkingSet &eye = eyes_[static_cast<std::size_t>(index)];
+    const QString name = (rbAxial_->isChecked() ? QStringLiteral("Axial") : QStringLiteral("Tangencial")) + LibrarySuffix();
+    MemoryStream header;
+    std::vector<std::string> lines;
+    for (const QString &line : PatientHeader(index)) lines.push_back(line.toStdString());
+    WriteLines(header.stream(), lines);
+    header.Seek(0);
+    MapaDLL map;
+    bool ok = false;
+    if (map.Load(QDir(QString::fromStdString(config_.mapDir)).filePath(name))) {
+        eye.frontal.Seek(0);
+        eye.lateral.Seek(0);
+        map.ProcessaMapa(this, eye.frontal.stream(), eye.lateral.stream(), eye.measures.centre.x, eye.measures.centre.y,
+                         header.stream(), eye.measures.m.rows, eye.measures.counts.values, eye.measures.d.rows,
+                         eye.measures.pupil.values, &config_.deviceParams);
+        map.Release();
+        ok = true;
+    }
+    // The notes are shown whether or not the map opened.
+    SetExpanded(true);
+    return ok;
+}
+
+bool TfrmNovoExame::Save(int index) {
+    const records::TTable &patients = data_.tblPacientes;
+    NewExam exam;
+    exam.patient = patients.Key();
+    exam.responsible = patients.AsInteger(QStringLiteral("CodMedico"));
+    exam.eye = index == 1 ? QStringLiteral("OD") : QStringLiteral("OS");
+    exam.when = QDateTime::currentDateTime();
+    exam.diagnosis = diagnosis(index)->toPlainText();
+    exam.remarks = remarks(index)->toPlainText();
+    // All or nothing: a failed write leaves neither the row nor files; the error goes on to the
+    // general error handler and the eye stays at this step.
+    StoreNewExam(data_, config_.examsDir, exam, eyes_[static_cast<std::size_t>(index)].measures);
+    ui::Dialogs::Information(this, kExamSavedMessage);
+    saved_ = true;
+    SetExpanded(false);
+    return true;
+}
+
+}  // namespace orvia

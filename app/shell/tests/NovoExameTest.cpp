@@ -1,0 +1,198 @@
+// The new-exam assistant driven through its buttons and labels: a recording capture module, the
+// real ring-processing library on frames of the virtual instrument, a recording map plug-in.
+#include "Bmp.h"
+#include "DataModule.h"
+#include "ExamFiles.h"
+#include "NovoExame.h"
+#include "Schema.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "VirtualInstrument.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orvia {
+namespace {
+
+struct NovoExameTest : ::testing::Test {
+    testing::TempDir dir;
+    testing::ScriptedUi ui;
+    AppConfig config;
+    std::unique_ptr<records::TDMPrincipal> dm;
+    std::unique_ptr<TfrmNovoExame> form;
+    int patient = 0;
+
+    void SetUp() override {
+        for (const char *name : {"db", "EXAMES", "mapas"}) std::filesystem::create_directories(dir.path() / name);
+        config.correctionFactor = 0.024;
+        config.deviceParams = {2, 0.024, -120};
+        config.examsDir = dir / "EXAMES";
+        config.mapDir = dir / "mapas";
+        config.captureModule = std::string(OPENER_PLUGIN_DIR) + "/Captura.so";
+        config.processingModule = PROCESSAMENTO_LIBRARY;
+        records::CreateMissingTables(QString::fromStdString(dir / "db"));
+        dm = std::make_unique<records::TDMPrincipal>(QString::fromStdString(dir / "db"));
+        for (records::TTable *table : {&dm->tblMedicos, &dm->tblPacientes, &dm->tblExames}) ASSERT_TRUE(table->Open());
+        dm->tblMedicos.Append();
+        dm->tblMedicos.SetValue("Nome", "Dra. Alves");
+        ASSERT_TRUE(dm->tblMedicos.Post());
+        dm->tblPacientes.Append();
+        dm->tblPacientes.SetValue("Nome", "Carla Mendes");
+        dm->tblPacientes.SetValue("RG", "12.345");
+        dm->tblPacientes.SetValue("CodMedico", dm->tblMedicos.Key());
+        ASSERT_TRUE(dm->tblPacientes.Post());
+        patient = dm->tblPacientes.Key();
+        qputenv("ORVIA_TEST_PLUGIN_LOG", QByteArray::fromStdString(dir / "log.txt"));
+        UseFrame(0.0);
+        form = std::make_unique<TfrmNovoExame>(QString::fromStdString(dir.path().string()), config, *dm);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        dm.reset();
+        for (const char *name : {"ORVIA_TEST_PLUGIN_LOG", "ORVIA_TEST_CAPTURE_FILE", "ORVIA_TEST_CAPTURE_BYTES"}) qunsetenv(name);
+    }
+    // The next capture hands back the virtual instrument's image of a normal cornea, the eye
+    // `dx` mm to the right.
+    void UseFrame(double dx) {
+        const auto cornea = instrument::ParseCornea("conic:7.8,-0.2");
+        instrument::CameraSettings camera;
+        const Bitmap frame = instrument::RenderFrontal(*cornea, {dx, 0.0, 0.0}, camera);
+        const std::string path = dir / "frontal.bmp";
+        const std::vector<uint8_t> bytes = EncodeBmp(frame);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        qputenv("ORVIA_TEST_CAPTURE_FILE", QByteArray::fromStdString(path));
+    }
+    void UseMapPlugin(const char *name) {
+        QFile::copy(QStringLiteral(OPENER_PLUGIN_DIR "/Registro.so"), QString::fromStdString(config.mapDir) + "/" + name + ".so");
+    }
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines;
+        std::ifstream in(dir / "log.txt");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::filesystem::remove(dir / "log.txt");
+        return lines;
+    }
+    static bool Contains(const std::vector<std::string> &lines, const std::string &text) {
+        for (const std::string &line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(NovoExameTest, CapturePassesTheEyeNumberAndNeedsTenBytes) {
+    EXPECT_EQ(form->windowTitle(), "Assitente para criação de exame");
+    form->executar(1)->click();
+    form->executar(0)->click();
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "capture eye=2 caption=Digitalizando Imagem do Olho");
+    EXPECT_EQ(log[1], "capture eye=1 caption=Digitalizando Imagem do Olho");
+    EXPECT_EQ(form->eye(1).step, 2);
+
+    qunsetenv("ORVIA_TEST_CAPTURE_FILE");
+    qputenv("ORVIA_TEST_CAPTURE_BYTES", "9");
+    form->SetStep(0, 1);
+    form->executar(0)->click();
+    EXPECT_EQ(form->eye(0).step, 1);
+    qputenv("ORVIA_TEST_CAPTURE_BYTES", "10");
+    form->executar(0)->click();
+    EXPECT_EQ(form->eye(0).step, 2);
+}
+
+TEST_F(NovoExameTest, RightEyeFromCaptureToStoredExamWithItsOwnPupil) {
+    UseMapPlugin("Axial");
+    form->executar(1)->click();  // capture
+    form->executar(1)->click();  // rings
+    ASSERT_EQ(form->eye(1).step, 3);
+    // The left eye is processed afterwards from another frame: the right eye keeps its own box.
+    UseFrame(0.8);
+    form->executar(0)->click();
+    form->executar(0)->click();
+    ASSERT_EQ(form->eye(0).step, 3);
+    const PupilBox rightPupil = form->eye(1).measures.pupil;
+    EXPECT_NE(rightPupil.values[0], form->eye(0).measures.pupil.values[0]);
+    Log();
+
+    form->executar(1)->click();  // map
+    EXPECT_EQ(form->eye(1).step, 4);
+    EXPECT_TRUE(form->expanded());
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(Contains(log, "frontal=set lateral=set"));
+    EXPECT_TRUE(Contains(log, "header Carla Mendes"));
+    EXPECT_TRUE(Contains(log, "header 12.345 "));
+    EXPECT_TRUE(Contains(log, "header Olho Direito"));
+    EXPECT_TRUE(Contains(log, "header Dra. Alves"));
+
+    form->diagnosis(1)->setPlainText("Normal");
+    form->diagnosis(0)->setPlainText("do outro olho");
+    form->executar(1)->click();  // save
+    EXPECT_EQ(form->eye(1).step, 5);
+    EXPECT_TRUE(form->saved());
+    EXPECT_FALSE(form->expanded());
+    ASSERT_FALSE(ui.dialogs.empty());
+    EXPECT_EQ(ui.dialogs.back().text, "Exame gravado com sucesso");
+    QSqlQuery row(dm->database());
+    ASSERT_TRUE(row.exec("SELECT Codigo, Olho, Diag, CodPaciente FROM Exames.Exames"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(1).toString(), "OD");
+    EXPECT_EQ(row.value(2).toString(), "Normal");
+    EXPECT_EQ(row.value(3).toInt(), patient);
+    ExamData stored{};
+    ASSERT_TRUE(ExamFiles(config.examsDir, '.').ReadExam(PatientExamPaths(config.examsDir, patient, row.value(0).toInt()), stored));
+    EXPECT_EQ(stored.pupil.values[0], rightPupil.values[0]);
+    EXPECT_EQ(stored.pupil.values[2], rightPupil.values[2]);
+
+    // A saved eye: no button, no reachable label; the other eye goes on.
+    EXPECT_FALSE(form->executar(1)->isEnabled());
+    form->LabelClicked(1, 1);
+    EXPECT_EQ(form->eye(1).step, 5);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(form->executar(0)->isEnabled());
+    EXPECT_EQ(form->eye(0).step, 3);
+}
+
+TEST_F(NovoExameTest, ABlueLabelRedoesItsStepAndARedOneDoesNothing) {
+    UseMapPlugin("Axial");
+    form->executar(1)->click();
+    form->executar(1)->click();
+    ASSERT_EQ(form->eye(1).step, 3);
+    Log();
+    form->LabelClicked(1, 4);  // red: not reached yet
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(form->eye(1).step, 3);
+    form->LabelClicked(1, 1);  // blue: captures again at once
+    EXPECT_EQ(Log(), std::vector<std::string>{"capture eye=2 caption=Digitalizando Imagem do Olho"});
+    EXPECT_EQ(form->eye(1).step, 2);
+    EXPECT_TRUE(form->checkMark(1, 1)->isVisible());
+    EXPECT_FALSE(form->checkMark(1, 2)->isVisible());
+}
+
+TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
+    UseMapPlugin("Tangencial");  // no Axial in the map directory
+    form->executar(0)->click();
+    form->executar(0)->click();
+    Log();
+    form->executar(0)->click();  // Axial selected: missing, the step fails but the notes show
+    EXPECT_EQ(form->eye(0).step, 3);
+    EXPECT_TRUE(form->expanded());
+    EXPECT_TRUE(Log().empty());
+    form->tangencial()->setChecked(true);
+    form->executar(0)->click();
+    EXPECT_EQ(form->eye(0).step, 4);
+    EXPECT_TRUE(Contains(Log(), "header Olho Esquerdo"));
+}
+
+}  // namespace
+}  // namespace orvia
