@@ -130,6 +130,10 @@ QWidget *TfrmNovoExame::CreateEyePanel(int index) {
     w.remarks = new QPlainTextEdit(w.notes);
     notes->addWidget(w.remarks);
     grid->addWidget(w.notes, 5, 0, 1, 4);
+    // Collapsed, the steps stay together at the top; the check marks keep their column.
+    grid->setRowStretch(6, 1);
+    grid->setColumnMinimumWidth(0, 18);
+    grid->setColumnMinimumWidth(1, 18);
     connect(w.executar, &QPushButton::clicked, this, [this, index] { ui::RunGuarded(this, [this, index] { Executar(index); }); });
     return group;
 }
