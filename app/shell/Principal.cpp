@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "Errors.h"
+#include "Calibracao.h"
 #include "CadastroMedicos.h"
 #include "DataModule.h"
 #include "Desktop.h"
@@ -89,11 +90,12 @@ void TfrmPrincipal::CreateControls() {
     }
     // Explorer, physicians, calibration, tools and backup open windows that are not part of
     // this build yet: their buttons stay visible but disabled.
-    // The explorer waits for the start-up sequence; calibration, tools and backup are not part
-    // of the program yet.
-    for (int number : {1, 3, 4, 5}) button(number)->setEnabled(false);
+    // The explorer waits for the start-up sequence; tools and backup are not part of the
+    // program yet.
+    for (int number : {1, 4, 5}) button(number)->setEnabled(false);
     connect(button(1), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage1Click(); }); });
     connect(button(2), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage2Click(); }); });
+    connect(button(3), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage3Click(); }); });
     connect(button(6), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage6Click);
     connect(button(7), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage7Click);
 
@@ -197,6 +199,16 @@ void TfrmPrincipal::BtnImage2Click() {
     if (!data_) return;
     TfrmCadastroMedicos form(programDir_, *data_, this);
     form.exec();
+}
+
+void TfrmPrincipal::BtnImage3Click() {
+    TfrmCalib form(programDir_, this);
+    form.exec();
+    // The dialog writes ULTIMACALIB itself; the status line shows the new date.
+    if (form.lastCalibration().isValid() && form.lastCalibration() != config_.lastCalibration) {
+        config_.lastCalibration = form.lastCalibration();
+        update();
+    }
 }
 
 void TfrmPrincipal::BtnImage6Click() { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); }

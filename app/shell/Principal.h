@@ -70,6 +70,7 @@ private slots:
     void StartUp();
     void BtnImage1Click();
     void BtnImage2Click();
+    void BtnImage3Click();
     void BtnImage6Click();
     void BtnImage7Click();
     void Image1Click();

@@ -92,10 +92,10 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(button->text().isEmpty());  // picture buttons: the caption is in the picture
         if (number != 1) {
-            EXPECT_EQ(button->isEnabled(), number == 2 || number >= 6) << number;
+            EXPECT_EQ(button->isEnabled(), number == 2 || number == 3 || number >= 6) << number;
         }
     }
-    QTest::mouseClick(principal.button(3), Qt::LeftButton);
+    QTest::mouseClick(principal.button(4), Qt::LeftButton);
     EXPECT_TRUE(ui.dialogs.empty());
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != &principal) {
