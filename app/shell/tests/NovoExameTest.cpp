@@ -196,3 +196,28 @@ TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
 
 }  // namespace
 }  // namespace orvia
+
+namespace orvia {
+namespace {
+
+TEST_F(NovoExameTest, TheLeftEyeIsStoredAsOsWithTheTextsOfItsOwnBoxes) {
+    UseMapPlugin("Axial");
+    for (int step = 0; step < 3; ++step) form->executar(0)->click();
+    ASSERT_EQ(form->eye(0).step, 4);
+    form->diagnosis(0)->setPlainText("Astigmatismo regular");
+    form->remarks(0)->setPlainText("Lente tórica");
+    form->diagnosis(1)->setPlainText("texto do olho direito");
+    form->executar(0)->click();
+    QSqlQuery row(dm->database());
+    ASSERT_TRUE(row.exec("SELECT Olho, Diag, Observacao, TipoExame FROM Exames.Exames"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), "OS");
+    EXPECT_EQ(row.value(1).toString(), "Astigmatismo regular");
+    EXPECT_EQ(row.value(2).toString(), "Lente tórica");
+    EXPECT_EQ(row.value(3).toString(), "T");
+    EXPECT_FALSE(row.next());
+    EXPECT_EQ(form->eye(1).step, 1);
+}
+
+}  // namespace
+}  // namespace orvia
