@@ -70,6 +70,8 @@ public:
     bool Reopen();
     bool active() const { return state_ != TableState::Inactive; }
     TableState state() const { return state_; }
+    // A row is being edited or inserted.
+    bool editing() const { return state_ == TableState::Edit || state_ == TableState::Insert; }
 
     // Movement in the current order, within the filter and the master link. Moving while a
     // row is being edited stores it first, as Post does; when storing fails nothing moves.

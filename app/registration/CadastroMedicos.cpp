@@ -23,10 +23,6 @@ namespace {
 const QString kExcluir = QStringLiteral("Excluir");
 const QString kCancelar = QStringLiteral("Cancelar");
 
-bool Editing(const records::TTable &table) {
-    return table.state() == records::TableState::Edit || table.state() == records::TableState::Insert;
-}
-
 }  // namespace
 
 TfrmCadastroMedicos::TfrmCadastroMedicos(const QString &programDir, records::TDMPrincipal &data, QWidget *parent)
@@ -105,7 +101,7 @@ QPushButton *TfrmCadastroMedicos::button(const QString &objectName) const {
 void TfrmCadastroMedicos::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         ui::RunGuarded(this, [this] { data_.tblMedicos.Open(); });
-        SetBrowsing(!Editing(data_.tblMedicos));
+        SetBrowsing(!data_.tblMedicos.editing());
         ShowRow();
     }
     QDialog::showEvent(event);
@@ -150,7 +146,7 @@ void TfrmCadastroMedicos::Atualizar() {
 
 bool TfrmCadastroMedicos::Store() {
     records::TTable &table = data_.tblMedicos;
-    if (!Editing(table)) return true;
+    if (!table.editing()) return true;
     try {
         form_->CheckEntries();
         // A duplicate or a missing name is told by the table's own warning.
@@ -188,7 +184,7 @@ void TfrmCadastroMedicos::Localizar() {
 
 bool TfrmCadastroMedicos::ResolvePendingEdit() {
     records::TTable &table = data_.tblMedicos;
-    if (!Editing(table)) return true;
+    if (!table.editing()) return true;
     if (ui::Dialogs::Question(this, kSaveChangesQuestion)) {
         if (!Store()) return false;
     } else {

@@ -21,10 +21,6 @@ namespace {
 
 const QString kNodeNotFound = QStringLiteral("Nó não encontrado");
 
-bool Editing(const records::TTable &table) {
-    return table.state() == records::TableState::Edit || table.state() == records::TableState::Insert;
-}
-
 }  // namespace
 
 TfrmCadastroPacientes::TfrmCadastroPacientes(const QString &programDir, records::TDMPrincipal &data, QWidget *parent)
@@ -98,7 +94,7 @@ void TfrmCadastroPacientes::Cancelar() {
 
 TfrmCadastroPacientes::StoreResult TfrmCadastroPacientes::Store() {
     records::TTable &table = data_.tblPacientes;
-    if (!Editing(table)) return StoreResult::Stored;
+    if (!table.editing()) return StoreResult::Stored;
     try {
         form_->CheckEntries();
     } catch (const std::exception &error) {
@@ -131,7 +127,7 @@ void TfrmCadastroPacientes::closeEvent(QCloseEvent *event) {
     bool close = true;
     ui::RunGuarded(this, [&] {
         records::TTable &table = data_.tblPacientes;
-        if (!Editing(table)) return;
+        if (!table.editing()) return;
         if (ui::Dialogs::Question(this, kSaveChangesQuestion)) {
             typedName_ = form_->edit(QStringLiteral("Nome"))->text();
             switch (Store()) {
