@@ -3,18 +3,16 @@
 #pragma once
 
 #include "DataModule.h"
-#include "Desktop.h"
 #include "Dialogs.h"
+#include "ScriptedUi.h"
 #include "TempDir.h"
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,42 +21,6 @@
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace orvia::testing {
-
-// Records the message boxes and the pages opened, answering Yes/No questions from a list
-// (Yes once the list is used up).
-class ScriptedUi {
-public:
-    ScriptedUi() {
-        ui::Dialogs::SetResponder([this](const ui::DialogRequest &request) {
-            dialogs.push_back(request);
-            if (request.buttons != ui::DialogButtons::YesNo) return ui::DialogAnswer::Ok;
-            if (answers.empty()) return ui::DialogAnswer::Yes;
-            const ui::DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        ui::Desktop::SetOpener([this](const QUrl &url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
-    ~ScriptedUi() {
-        ui::Dialogs::SetResponder({});
-        ui::Desktop::SetOpener({});
-    }
-    ScriptedUi(const ScriptedUi &) = delete;
-    ScriptedUi &operator=(const ScriptedUi &) = delete;
-
-    std::vector<QString> texts() const {
-        std::vector<QString> result;
-        for (const ui::DialogRequest &request : dialogs) result.push_back(request.text);
-        return result;
-    }
-
-    std::vector<ui::DialogRequest> dialogs;
-    std::deque<ui::DialogAnswer> answers;
-    std::vector<QUrl> opened;
-};
 
 // Answers the next window of type W that runs modally (exec()) while this object lives:
 // `answer` gets the window and must close it.
