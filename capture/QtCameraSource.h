@@ -30,15 +30,6 @@ public:
     // The cameras the system offers, by description.
     static QStringList AvailableCameras();
 
-    QSize imageSize() const override { return size_; }
-    void setImageSize(const QSize &size) override { size_ = size; }
-    double pixelGain() const override { return gain_; }
-    void setPixelGain(double gain) override { gain_ = gain; }
-    double pixelOffset() const override { return offset_; }
-    void setPixelOffset(double offset) override { offset_ = offset; }
-    int videoSource() const override { return videoSource_; }
-    void setVideoSource(int source) override { videoSource_ = source; }
-
     void startLive() override;
     void freeze() override;
     void stop() override;
@@ -54,10 +45,6 @@ private:
 
     QString device_;
     int fallbackIndex_;
-    QSize size_{640, 480};
-    double gain_ = 1.0;
-    double offset_ = 0.0;
-    int videoSource_ = 1;
     bool live_ = false;
     QImage current_;
     std::unique_ptr<QCamera> camera_;

@@ -42,15 +42,6 @@ public:
     VirtualCamera(Renderer renderer, int frameIntervalMs, QObject *parent = nullptr);
     ~VirtualCamera() override;  // waits for a frame being rendered
 
-    QSize imageSize() const override { return size_; }
-    void setImageSize(const QSize &size) override { size_ = size; }
-    double pixelGain() const override { return gain_; }
-    void setPixelGain(double gain) override { gain_ = gain; }
-    double pixelOffset() const override { return offset_; }
-    void setPixelOffset(double offset) override { offset_ = offset; }
-    int videoSource() const override { return videoSource_; }
-    void setVideoSource(int source) override { videoSource_ = source; }
-
     void startLive() override;
     void freeze() override;
     void stop() override;
@@ -69,10 +60,6 @@ private:
     Renderer renderer_;
     QTimer timer_;
     QFutureWatcher<QImage> watcher_;
-    QSize size_{640, 480};
-    double gain_ = 1.0;
-    double offset_ = 0.0;
-    int videoSource_ = 1;
     bool live_ = false;
     bool rendering_ = false;
     unsigned generation_ = 0;        // changes at every start, freeze and stop
