@@ -83,8 +83,8 @@ void MotorEmulator::Execute(char letter, int first, int second) {
         case 'N': head_.Step(Axis::Horizontal, -n); break;
         case 'Q': head_.Step(Axis::Vertical, -n); break;
         case 'R': head_.Step(Axis::Vertical, +n); break;
-        case 'P': head_.Step(Axis::Focus, +n); break;
-        case 'O': head_.Step(Axis::Focus, -n); break;
+        case 'P': head_.Step(Axis::Focus, +first * kFocusStepMm); break;
+        case 'O': head_.Step(Axis::Focus, -first * kFocusStepMm); break;
         case 'U': head_.Step(Axis::Horizontal, -h); head_.Step(Axis::Vertical, -v); break;
         case 'V': head_.Step(Axis::Horizontal, +h); head_.Step(Axis::Vertical, -v); break;
         case 'S': head_.Step(Axis::Horizontal, -h); head_.Step(Axis::Vertical, +v); break;

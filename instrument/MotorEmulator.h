@@ -21,7 +21,8 @@
 // n steps (n / 1.6 pixels); "Q n" (target above) moves the head up, the eye's image down. Held
 // moves name the head's own direction: "F" moves the head left, so the eye's image moves right.
 // "P n" brings the head n steps nearer the eye (the focus error falls by n steps), "O n" takes
-// it away, as "I" and "H" do while held. A step is the same on every axis: mmPerPixel / 1.6 mm.
+// it away, as "I" and "H" do while held. A sideways step is mmPerPixel / 1.6 mm; a focus step is
+// kFocusStepMm.
 #pragma once
 
 #include "VirtualHead.h"
@@ -47,7 +48,8 @@ public:
     QByteArray received() const;
     // The letter of the last command, 0 before the first.
     char lastCommand() const;
-    double stepMm() const { return stepMm_; }
+    double stepMm() const { return stepMm_; }  // sideways axes
+    static constexpr double focusStepMm() { return kFocusStepMm; }
 
 private:
     void Take(char byte, QByteArray &reply);

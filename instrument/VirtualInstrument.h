@@ -22,12 +22,16 @@ inline constexpr double kLimbusRadiusMm = 5.9;
 
 // The lateral camera looks across the instrument axis from the side: the instrument lies to the
 // left, the eye to the right. In focus the corneal apex silhouette starts at the left edge of
-// column 323 on row 240; focus error moves it 31.75 pixels per mm (the eye moving away from the
-// instrument, positive focus, moves it right). The scale is that of the motor model: a frontal
-// pixel (0.024 mm) is 1.6 motor steps and auto-focus moves 2.1 steps per lateral pixel, so a
-// lateral pixel is 2.1 x 0.024 / 1.6 = 0.0315 mm.
+// column 323 on row 240; focus error moves it kLateralPixelsPerMm pixels per mm (the eye moving
+// away from the instrument, positive focus, moves it right). The scale is that of the motor
+// model: auto-focus moves 2.1 focus steps per lateral pixel, and the focus axis steps
+// kFocusStepMm (finer than the 0.015 mm of the sideways axes), so a lateral pixel is
+// 2.1 x 0.005 = 0.0105 mm and auto-focus leaves the eye within about a hundredth of a mm of the
+// plane of focus, which the ring measurement needs (0.03 mm of focus error moves a sphere's
+// keratometry by about 0.01 D).
 inline constexpr int kLateralApexColumn = 323;
-inline constexpr double kLateralPixelsPerMm = 1.6 / (2.1 * 0.024);
+inline constexpr double kFocusStepMm = 0.005;
+inline constexpr double kLateralPixelsPerMm = 1.0 / (2.1 * kFocusStepMm);
 
 // A corneal surface: the apex at the origin, z the sag into the eye (mm) at height (x, y) from
 // the apex, x to the right and y downwards as in the camera image. Sag is NaN where the surface

@@ -171,7 +171,8 @@ TEST(VirtualCameras, LateralInputsMirrorAndAutoFocusMovesTheRightWay) {
             }
             instrument::MotorEmulator motors(head, kMmPerPixel);
             motors.Receive(command->text());
-            EXPECT_NEAR(head.OffsetOf(eye).focus, 0.0, 0.035) << "source " << source << ", focus " << focus << ": " << command->text().toStdString();
+            // Within a lateral pixel (0.0105 mm) and half a focus step.
+            EXPECT_NEAR(head.OffsetOf(eye).focus, 0.0, 0.013) << "source " << source << ", focus " << focus << ": " << command->text().toStdString();
         }
     }
 }

@@ -80,11 +80,11 @@ QImage NextFrame(VirtualCamera &camera) {
     return camera.currentImage();
 }
 
-// The capture window's aids close the loop over the serial port: auto-focus from the lateral
-// camera, then auto-centre from the frontal one (twice: the reflex moves 3 % less than the
-// head), leave the eye centred and in focus, and the frozen frame is an exam whose rings are
-// centred on the image to a couple of pixels.
-TEST(VirtualSession, AutoFocusAndAutoCentreOverTheSerialPortCentreTheEye) {
+// The capture window's aids close the loop over the serial port: auto-centre from the frontal
+// camera (twice: the reflex moves 3 % less than the head), then auto-focus from the lateral one
+// (which reads the apex only once the eye is centred), leave the eye centred and in focus, and
+// the frozen frame is an exam whose rings are centred on the image to a couple of pixels.
+TEST(VirtualSession, AutoCentreAndAutoFocusOverTheSerialPortCentreTheEye) {
     for (const int eye : {kLeftEye, kRightEye}) {
         VirtualInstrumentSession session(instrument::CameraSettings{}, eye);
         ASSERT_FALSE(session.portName().isEmpty());
@@ -101,28 +101,30 @@ TEST(VirtualSession, AutoFocusAndAutoCentreOverTheSerialPortCentreTheEye) {
         link.Open();
         link.PlainSend("A");
 
-        const QPoint edge = FindLateralEdge(NextFrame(lateral), eye);
-        const std::optional<MotorCommand> focus = AutoFocusCommand(edge.x(), eye);
-        ASSERT_TRUE(focus);
-        EXPECT_EQ(focus->letter, 'P') << "the capture starts with the eye too far";
-        link.CountedSend(focus->letter, focus->counts[0]);
-
         for (int pass = 0; pass < 2; ++pass) {
             const std::optional<QPoint> spot = FindBrightestSpot(NextFrame(frontal));
             ASSERT_TRUE(spot) << "pass " << pass;
             const MotorCommand centre = AutoCentreCommand(*spot);
             link.CountedSend(centre.letter, centre.counts[0], centre.counts[1]);
         }
+
+        const QPoint edge = FindLateralEdge(NextFrame(lateral), eye);
+        const std::optional<MotorCommand> focus = AutoFocusCommand(edge.x(), eye);
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->letter, 'P') << "the capture starts with the eye too far";
+        link.CountedSend(focus->letter, focus->counts[0]);
         link.PlainSend("B");
         ASSERT_TRUE(QTest::qWaitFor([&] { return session.received().endsWith('B'); }, 2000));
 
         // The spot auto-centre takes is the first pixel of the saturated reflex met column by
-        // column, up to 2 pixels (0.05 mm) left of and above its middle.
+        // column, up to 2 pixels (0.05 mm) left of and above its middle; focus is within a
+        // lateral pixel and half a focus step.
         const instrument::HeadOffset offset = session.head().OffsetOf(eye);
-        EXPECT_NEAR(offset.focus, 0.0, 0.035) << "eye " << eye;
+        EXPECT_NEAR(offset.focus, 0.0, 0.013) << "eye " << eye;
         EXPECT_NEAR(offset.x, 0.0, 0.06) << "eye " << eye;
         EXPECT_NEAR(offset.y, 0.0, 0.06) << "eye " << eye;
-        EXPECT_TRUE(session.received().startsWith("A\rP0")) << session.received().toStdString();
+        EXPECT_TRUE(session.received().startsWith("A\r")) << session.received().toStdString();
+        EXPECT_TRUE(session.received().contains("\rP0")) << session.received().toStdString();
 
         const QImage frame = NextFrame(frontal);
         frontal.freeze();

@@ -20,7 +20,7 @@ int AutoFocusEdge(const Bitmap &image) {
     return 0;
 }
 
-// In focus the apex silhouette starts at column 323; the focus error moves it 31.75 pixels per mm,
+// In focus the apex silhouette starts at column 323; the focus error moves it 95.2 pixels per mm,
 // away from the instrument (to the right) for positive focus.
 TEST(LateralRender, ApexSitsAtColumn323InFocusAndMovesWithFocus) {
     const struct {
@@ -32,7 +32,7 @@ TEST(LateralRender, ApexSitsAtColumn323InFocusAndMovesWithFocus) {
         const Bitmap image = RenderLateral(*ParseCornea(c.form), {0.0, 0.0, c.focus}, CameraSettings{});
         ASSERT_EQ(image.width, 640);
         ASSERT_EQ(image.height, 480);
-        const double apex = 323.0 + c.focus * 1.6 / (2.1 * 0.024);
+        const double apex = 323.0 + c.focus / (2.1 * 0.005);
         // The silhouette starts inside the found pixel: a pixel at most a quarter dark reads as background.
         EXPECT_NEAR(AutoFocusEdge(image), apex, 1.0) << c.form << " focus " << c.focus;
         if (c.focus == 0.0) {
@@ -44,12 +44,12 @@ TEST(LateralRender, ApexSitsAtColumn323InFocusAndMovesWithFocus) {
 }
 
 // Off the apex row the outline follows the sag: on a sphere, row 240 + k lies R - sqrt(R^2 - y^2)
-// further right, y = k / 31.75 mm.
+// further right, y = k / 95.2 mm.
 TEST(LateralRender, OutlineFollowsTheCornealProfile) {
     CameraSettings camera;
     camera.noiseSeed = 0;
     const Bitmap image = RenderLateral(*ParseCornea("sphere:7.8"), {}, camera);
-    const double pixelsPerMm = 1.6 / (2.1 * 0.024);
+    const double pixelsPerMm = 1.0 / (2.1 * 0.005);
     for (const int k : {-150, -80, 60, 140}) {
         const double y = k / pixelsPerMm;
         const double expected = 323.0 + (7.8 - std::sqrt(7.8 * 7.8 - y * y)) * pixelsPerMm;

@@ -19,7 +19,7 @@ struct Bench {
     };
     Seen Eye() const {
         const HeadOffset o = head.OffsetOf(kRightEye);
-        return {o.x / kMmPerPixel, o.y / kMmPerPixel, o.focus / motors.stepMm()};
+        return {o.x / kMmPerPixel, o.y / kMmPerPixel, o.focus / motors.focusStepMm()};
     }
 };
 

@@ -27,14 +27,35 @@ std::optional<CalibrationTable> ReadCalibrationTable(const std::string &path) {
     return table;
 }
 
-void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &counts, MeridianGrid &d) {
+namespace {
+
+// The mean axial radius of ring j over the meridians where it is valid; 0 when none is.
+double MeanRingRadius(const MeridianCounts &counts, const MeridianGrid &d, int j) {
+    double sum = 0.0;
+    int n = 0;
     for (int k = 0; k < kMeridians; ++k) {
-        const int count = counts[static_cast<std::size_t>(k)];
-        for (int j = 0; j <= count && j < kRings; ++j) {
-            const std::size_t pair = static_cast<std::size_t>(j == 0 ? 0 : j - 1);
+        const double power = d[static_cast<std::size_t>(k)][j];
+        if (counts[static_cast<std::size_t>(k)] >= j && power > 0) {
+            sum += kConstant / power;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+}  // namespace
+
+void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &counts, MeridianGrid &d) {
+    for (int j = 0; j < kRings; ++j) {
+        const std::size_t pair = static_cast<std::size_t>(j == 0 ? 0 : j - 1);
+        if (pair >= table.slope.size() || table.slope[pair] <= 0) continue;
+        const double mean = MeanRingRadius(counts, d, j);
+        if (mean <= 0) continue;
+        const double correction = table.intercept[pair] + (table.slope[pair] - 1.0) * mean;
+        for (int k = 0; k < kMeridians; ++k) {
             double &power = d[static_cast<std::size_t>(k)][j];
-            if (table.slope[pair] <= 0 || power <= 0) continue;
-            const double radius = table.intercept[pair] + table.slope[pair] * (kConstant / power);
+            if (counts[static_cast<std::size_t>(k)] < j || power <= 0) continue;
+            const double radius = kConstant / power + correction;
             if (radius > 0) power = kConstant / radius;
         }
     }
@@ -43,17 +64,10 @@ void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &count
 std::vector<double> SphereMeasurements(const MeridianCounts &counts, const MeridianGrid &d) {
     std::vector<double> measured;
     for (int j = 1; j <= kCalibratedRings; ++j) {
-        double sum = 0.0;
         int n = 0;
-        for (int k = 0; k < kMeridians; ++k) {
-            const double power = d[static_cast<std::size_t>(k)][j];
-            if (counts[static_cast<std::size_t>(k)] >= j && power > 0) {
-                sum += kConstant / power;
-                ++n;
-            }
-        }
+        for (int k = 0; k < kMeridians; ++k) n += counts[static_cast<std::size_t>(k)] >= j && d[static_cast<std::size_t>(k)][j] > 0;
         if (n * 4 < kMeridians) break;
-        measured.push_back(sum / n);
+        measured.push_back(MeanRingRadius(counts, d, j));
     }
     return measured;
 }

@@ -3,9 +3,13 @@
 //
 // The measured quantity of ring k (1..16) is the mean axial radius of curvature (mm) that
 // the ring processing finds at that ring over the meridians where it is valid, before any
-// correction. The calibration fits reference radius = a_k + b_k x measured radius, so an
-// exam's axial radius at ring k becomes a_k + b_k x its measured radius (ring 0 takes the
-// pair of ring 1), and its power 337.5 over that.
+// correction. The calibration fits reference radius = a_k + b_k x measured radius. An exam's
+// ring k is corrected as a whole: its mean radius r goes to a_k + b_k x r, and every meridian
+// of the ring moves by that same amount (ring 0 takes the pair of ring 1); powers are 337.5
+// over the radii. The spheres show how a ring's mean reading relates to the true radius but
+// carry nothing on how differences between meridians should scale, and a slope fitted over
+// the 1.2 mm the spheres span is uncertain by about a percent, which would otherwise scale
+// every astigmatism by as much.
 #pragma once
 
 #include "ExamTypes.h"
@@ -31,7 +35,7 @@ std::optional<CalibrationTable> ReadCalibrationTable(const std::string &path);
 
 // Corrects the powers of rings 0..count of every meridian. A pair whose slope is not above
 // 0 (a slot no calibration reached) leaves its ring as measured, as does a correction that
-// would give a radius that is not above 0.
+// would give a meridian a radius that is not above 0.
 void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &counts, MeridianGrid &d);
 
 // The measured values of ProcessaEsfera: for rings 1, 2, ... the mean axial radius over the

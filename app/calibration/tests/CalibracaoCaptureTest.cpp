@@ -1,10 +1,14 @@
 // One whole calibration with the built capture module (virtual instrument) and ring-processing
 // library: the four spheres are captured through the capture window, measured, and fitted.
+#include "AccuracyCases.h"
+#include "Calibration.h"
 #include "CalibrationFit.h"
 #include "CalibrationWindowFixture.h"
 #include "NumberFormat.h"
+#include "VirtualInstrument.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QTest>
 #include <QTimer>
 
@@ -47,11 +51,12 @@ TEST_F(CalibrationWindow, FourVirtualSpheresCalibrateTheInstrument) {
         if (!label || label->text().isEmpty()) return;
         operating = true;
         ++captures;
-        // As the operator does: auto focus, auto centre twice, each on frames shown after the
-        // previous move, then capture and accept.
+        // As the operator does: auto centre twice, then auto focus (the side view reads the
+        // apex once the sphere is centred), each on frames shown after the previous move, then
+        // capture and accept.
         QTimer::singleShot(0, window, [window, &operating] {
             WaitForFrames(window, 2);
-            for (const Qt::Key key : {Qt::Key_Z, Qt::Key_X, Qt::Key_X}) {
+            for (const Qt::Key key : {Qt::Key_X, Qt::Key_X, Qt::Key_Z}) {
                 QTest::keyClick(window, key);
                 WaitForFrames(window, 2);
             }
@@ -96,6 +101,21 @@ TEST_F(CalibrationWindow, FourVirtualSpheresCalibrateTheInstrument) {
             EXPECT_NEAR(a + b * ToReal('.', lines[i]), std::stod(radii[k]), 0.05);
         }
     }
+
+    // Measured with these coefficients, the processing's accuracy table stays within its
+    // targets. (Whether it also reads spheres better depends on the live frames' ring
+    // brightness, which the processing reads ring 1 by: CalibratedAccuracyTest holds the fit of
+    // spheres rendered as the table renders its eyes to not worsening it.)
+    const std::optional<processing::CalibrationTable> table =
+        processing::ReadCalibrationTable((calibrationDir() / "Coef.txt").string());
+    ASSERT_TRUE(table);
+    processing::InstallationSettings calibrated;
+    calibrated.z0 = instrument::CameraSettings{}.z0;
+    calibrated.calibration = *table;
+    const processing::AccuracySummary after = processing::MeasureAccuracy(calibrated, calibrated.z0);
+    std::printf("accuracy table after a calibration through the capture window: sphere power %.4f D, cylinder %.4f D, axis %d\n",
+                after.worstSpherePowerError, after.worstCylinderError, after.worstAxisError);
+    EXPECT_EQ(after.outsideTargets, 0);
     calibration::ProgramCoefficients() = {};
 }
 

@@ -132,24 +132,40 @@ TEST(RingProcessing, RefusesFramesWithoutAUsableExam) {
     EXPECT_EQ(ProcessFrame(ToGrey(good), kF, settings).code, kUsable);
 }
 
-TEST(RingProcessing, CalibrationCorrectsTheAxialRadius) {
+// Each ring is corrected as a whole: its mean radius r goes to a + b x r and every meridian
+// moves by that amount, so a toric keeps its differences between meridians whatever the slope.
+TEST(RingProcessing, CalibrationMovesEachRingByTheCorrectionOfItsMeanRadius) {
     InstallationSettings settings;
     settings.z0 = instrument::CameraSettings{}.z0;
     CalibrationTable table;
     table.intercept.fill(0.2);  // every ring reads 0.2 mm flatter once corrected
     table.slope.fill(1.0);
+    table.intercept[2] = -0.6;  // ring 3: 1.1 r - 0.6
+    table.slope[2] = 1.1;
     table.slope[15] = 0.0;      // a slot no calibration reached: ring 16 stays as measured
     settings.calibration = table;
-    const FrameResult corrected = Process("sphere:7.8", {}, {}, &settings);
+    const char *cornea = "toric:7.3,7.8,30";
+    const FrameResult corrected = Process(cornea, {}, {}, &settings);
     settings.calibration.reset();
-    const FrameResult measured = Process("sphere:7.8", {}, {}, &settings);
+    const FrameResult measured = Process(cornea, {}, {}, &settings);
     ASSERT_EQ(corrected.code, kUsable);
     ASSERT_EQ(measured.code, kUsable);
-    for (int k = 0; k < kMeridians; k += 17)
-        for (int j = 0; j <= corrected.counts[k]; ++j) {
-            const double expected = j == 16 ? measured.d[k][j] : 337.5 / (337.5 / measured.d[k][j] + 0.2);
-            EXPECT_NEAR(corrected.d[k][j], expected, 1e-9) << k << " " << j;
+    for (int j = 0; j <= 16; ++j) {
+        double sum = 0.0;
+        int n = 0;
+        for (int k = 0; k < kMeridians; ++k)
+            if (measured.counts[k] >= j && measured.d[k][j] > 0) {
+                sum += 337.5 / measured.d[k][j];
+                ++n;
+            }
+        ASSERT_GT(n, 0) << "ring " << j;
+        const double mean = sum / n;
+        const double shift = j == 16 ? 0.0 : j == 3 ? 0.1 * mean - 0.6 : 0.2;
+        for (int k = 0; k < kMeridians; k += 7) {
+            if (measured.counts[k] < j) continue;
+            EXPECT_NEAR(337.5 / corrected.d[k][j], 337.5 / measured.d[k][j] + shift, 1e-9) << "meridian " << k << ", ring " << j;
         }
+    }
 }
 
 TEST(RingProcessing, ReadsTheTargetAndTheCalibrationOfTheInstallation) {

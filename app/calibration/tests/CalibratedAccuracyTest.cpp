@@ -1,0 +1,51 @@
+// A calibration with the virtual instrument's four reference spheres (dark balls, centred and
+// in focus, measured as ProcessaEsfera measures them) and its effect on the processing's
+// accuracy table.
+#include "AccuracyCases.h"
+#include "Calibration.h"
+#include "CalibrationFit.h"
+#include "TempDir.h"
+#include "VirtualInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace orvia::calibration {
+namespace {
+
+TEST(CalibratedAccuracy, FourVirtualSpheresKeepOrImproveTheAccuracyTable) {
+    testing::TempDir dir;
+    instrument::CameraSettings camera;
+    camera.mmPerPixel = processing::kAccuracyMmPerPixel;
+    camera.pupil = false;
+    processing::InstallationSettings plain;
+    plain.z0 = camera.z0;
+    const char *radii[kSphereCount] = {"7.73", "8.05", "8.34", "8.91"};
+    for (int k = 0; k < kSphereCount; ++k) {
+        const Bitmap image = instrument::RenderFrontal(*instrument::ParseCornea(std::string("sphere:") + radii[k]), {}, camera);
+        const processing::FrameResult frame = processing::ProcessFrame(processing::ToGrey(image), camera.mmPerPixel, plain);
+        ASSERT_EQ(frame.code, processing::kUsable) << radii[k];
+        dir.Write(std::to_string(k + 1) + ".txt",
+                  processing::SphereFileText(radii[k], processing::SphereMeasurements(frame.counts, frame.d)));
+    }
+    CoefficientTable table;
+    ASSERT_EQ(CalibrateFromDirectory(dir.path().string(), '.', table), 16);
+
+    const std::optional<processing::CalibrationTable> coefficients = processing::ReadCalibrationTable(dir / "Coef.txt");
+    ASSERT_TRUE(coefficients);
+    processing::InstallationSettings calibrated = plain;
+    calibrated.calibration = *coefficients;
+    const processing::AccuracySummary before = processing::MeasureAccuracy(plain, plain.z0);
+    const processing::AccuracySummary after = processing::MeasureAccuracy(calibrated, plain.z0);
+    std::printf("accuracy table, uncalibrated / calibrated: sphere power %.4f / %.4f D, cylinder %.4f / %.4f D, axis %d / %d\n",
+                before.worstSpherePowerError, after.worstSpherePowerError, before.worstCylinderError, after.worstCylinderError,
+                before.worstAxisError, after.worstAxisError);
+    EXPECT_EQ(after.outsideTargets, 0);
+    EXPECT_LE(after.worstSpherePowerError, before.worstSpherePowerError);
+    EXPECT_LE(after.worstAxisError, before.worstAxisError);
+    EXPECT_TRUE(processing::CalibrationKeepsAccuracy(before, after));
+}
+
+}  // namespace
+}  // namespace orvia::calibration

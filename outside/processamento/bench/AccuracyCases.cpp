@@ -1,0 +1,84 @@
+#include "AccuracyCases.h"
+
+#include "KeratometryOfFrame.h"
+#include "VirtualInstrument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace orvia::processing {
+
+namespace {
+
+// Angular distance between two axes, 0..90 degrees.
+int AxisError(int a, int b) {
+    const int difference = std::abs(a - b) % 180;
+    return std::min(difference, 180 - difference);
+}
+
+}  // namespace
+
+std::vector<AccuracyCase> AccuracyCases() {
+    std::vector<AccuracyCase> cases;
+    for (double r : {6.5, 7.0, 7.5, 7.8, 8.0, 8.5, 9.0, 9.5}) {
+        char text[32];
+        std::snprintf(text, sizeof text, "sphere:%.2f", r);
+        cases.push_back({text, 337.5 / r, 0.0, -1});
+    }
+    for (double cylinder : {1.0, 3.0, 6.0})
+        for (int axis : {0, 45, 90, 135}) {
+            const double flat = 7.8, steep = 337.5 / (337.5 / flat + cylinder);
+            char text[64];
+            std::snprintf(text, sizeof text, "toric:%.6f,%.6f,%d", steep, flat, axis);
+            cases.push_back({text, 337.5 / steep, cylinder, axis});
+        }
+    return cases;
+}
+
+AccuracyReading MeasureAccuracyCase(const AccuracyCase &c, const InstallationSettings &settings, double z0) {
+    instrument::CameraSettings camera;
+    camera.mmPerPixel = kAccuracyMmPerPixel;
+    camera.z0 = z0;
+    const Bitmap frame = instrument::RenderFrontal(*instrument::ParseCornea(c.cornea), {}, camera);
+    const FrameResult result = ProcessFrame(ToGrey(frame), kAccuracyMmPerPixel, settings);
+    AccuracyReading reading;
+    reading.code = result.code;
+    if (result.code != kUsable) return reading;
+    reading.usable = true;
+    reading.k = AxialKeratometry(result, kAccuracyMmPerPixel, std::filesystem::temp_directory_path().string());
+    const maps::KeratometryReading &k = reading.k;
+    reading.cylinderError = k.powerDifference - c.trueCylinder;
+    if (c.trueAxis < 0) {
+        reading.powerError = 0.5 * (k.steepPower + k.flatPower) - c.truePower;
+        reading.withinTarget = std::fabs(k.steepPower - c.truePower) <= 0.05 && std::fabs(k.flatPower - c.truePower) <= 0.05 &&
+                               k.powerDifference < 0.05;
+    } else {
+        reading.powerError = k.steepPower - c.truePower;
+        reading.axisError = AxisError(k.steepAxis, c.trueAxis);
+        reading.withinTarget = std::fabs(reading.cylinderError) <= 0.1 && reading.axisError <= 1;
+    }
+    return reading;
+}
+
+AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0) {
+    AccuracySummary summary;
+    double squares = 0.0;
+    int measured = 0;
+    for (const AccuracyCase &c : AccuracyCases()) {
+        const AccuracyReading reading = MeasureAccuracyCase(c, settings, z0);
+        if (!reading.usable || !reading.withinTarget) ++summary.outsideTargets;
+        if (!reading.usable) continue;
+        summary.worstPowerError = std::max(summary.worstPowerError, std::fabs(reading.powerError));
+        summary.worstCylinderError = std::max(summary.worstCylinderError, std::fabs(reading.cylinderError));
+        summary.worstAxisError = std::max(summary.worstAxisError, reading.axisError);
+        if (c.trueAxis < 0) summary.worstSpherePowerError = std::max(summary.worstSpherePowerError, std::fabs(reading.powerError));
+        squares += reading.powerError * reading.powerError;
+        ++measured;
+    }
+    if (measured > 0) summary.rmsPowerError = std::sqrt(squares / measured);
+    return summary;
+}
+
+}  // namespace orvia::processing
