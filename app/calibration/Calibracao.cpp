@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "FileText.h"
 #include "IniFile.h"
+#include "LibraryBinding.h"
 #include "orvia_abi.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLibrary>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -90,19 +90,6 @@ protected:
         painter.setPen(QPen(Qt::yellow, 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
-};
-
-// A library loaded for one use and unloaded when the use ends, whatever the path.
-struct LoadedLibrary {
-    QLibrary library;
-    bool loaded = false;
-    explicit LoadedLibrary(const QString &path) : library(path) { loaded = !path.isEmpty() && library.load(); }
-    ~LoadedLibrary() {
-        if (loaded) library.unload();
-    }
-    template <typename Fn> Fn Resolve(const char *name) {
-        return loaded ? reinterpret_cast<Fn>(library.resolve(name)) : nullptr;
     }
 };
 
@@ -264,13 +251,15 @@ void TfrmCalib::ProcessClick() {
 }
 
 void TfrmCalib::ProcessSphere() {
-    LoadedLibrary capture(capturePath_);
+    LibraryBinding capture;
+    capture.Load(capturePath_, {});
     const auto digitalizar = capture.Resolve<OrviaDigitalizarFn>("Digitalizar");
     if (!digitalizar) {
         ui::Dialogs::Error(this, kCaptureMissingMessage);
         return;
     }
-    LoadedLibrary processing(processingPath_);
+    LibraryBinding processing;
+    processing.Load(processingPath_, {});
     const auto processaEsfera = processing.Resolve<OrviaProcessaEsferaFn>("ProcessaEsfera");
     if (!processaEsfera || !processing.Resolve<OrviaProcessaImagemFn>("ProcessaImagem")) {
         ui::Dialogs::Error(this, kProcessingMissingMessage);

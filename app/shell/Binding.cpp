@@ -2,74 +2,47 @@
 
 namespace orvia {
 
-bool LibraryBinding::Load(const QString &path, std::initializer_list<const char *> required) {
-    Release();
-    if (path.isEmpty()) return false;
-    auto library = std::make_unique<QLibrary>(path);
-    if (!library->load()) return false;
-    for (const char *name : required) {
-        if (!library->resolve(name)) {
-            library->unload();
-            return false;
-        }
-    }
-    library_ = std::move(library);
-    return true;
-}
-
-QFunctionPointer LibraryBinding::Resolve(const char *name) const { return library_ ? library_->resolve(name) : nullptr; }
-
-void LibraryBinding::Release() {
-    if (!library_) return;
-    library_->unload();
-    library_.reset();
-}
-
-template <class Fn> static Fn Bound(const LibraryBinding &binding, const char *name) {
-    return reinterpret_cast<Fn>(binding.Resolve(name));
-}
-
 bool MapaDLL::Load(const QString &path) {
     if (!binding.Load(path, {"ProcessaMapa", "InfoMapa"})) return false;
-    ProcessaMapa = Bound<OrviaProcessaMapaFn>(binding, "ProcessaMapa");
-    Visualizar = Bound<OrviaVisualizarFn>(binding, "Visualizar");
-    InfoMapa = Bound<OrviaInfoMapaFn>(binding, "InfoMapa");
+    ProcessaMapa = binding.Resolve<OrviaProcessaMapaFn>("ProcessaMapa");
+    Visualizar = binding.Resolve<OrviaVisualizarFn>("Visualizar");
+    InfoMapa = binding.Resolve<OrviaInfoMapaFn>("InfoMapa");
     return true;
 }
 
 bool MapasDLL::Load(const QString &path) {
     if (!binding.Load(path, {"ProcessaMapas", "InfoMapa", "Wizard"})) return false;
-    ProcessaMapas = Bound<OrviaProcessaMapasFn>(binding, "ProcessaMapas");
-    InfoMapa = Bound<OrviaInfoMapaFn>(binding, "InfoMapa");
-    Wizard = Bound<OrviaWizardFn>(binding, "Wizard");
+    ProcessaMapas = binding.Resolve<OrviaProcessaMapasFn>("ProcessaMapas");
+    InfoMapa = binding.Resolve<OrviaInfoMapaFn>("InfoMapa");
+    Wizard = binding.Resolve<OrviaWizardFn>("Wizard");
     return true;
 }
 
 bool CapturaDLL::Load(const QString &path) {
     if (!binding.Load(path, {"Digitalizar"})) return false;
-    Digitalizar = Bound<OrviaDigitalizarFn>(binding, "Digitalizar");
+    Digitalizar = binding.Resolve<OrviaDigitalizarFn>("Digitalizar");
     return true;
 }
 
 bool ProcDLL::Load(const QString &path) {
     if (!binding.Load(path, {"ProcessaImagem", "ProcessaEsfera"})) return false;
-    ProcessaImagem = Bound<OrviaProcessaImagemFn>(binding, "ProcessaImagem");
-    ProcessaEsfera = Bound<OrviaProcessaEsferaFn>(binding, "ProcessaEsfera");
+    ProcessaImagem = binding.Resolve<OrviaProcessaImagemFn>("ProcessaImagem");
+    ProcessaEsfera = binding.Resolve<OrviaProcessaEsferaFn>("ProcessaEsfera");
     return true;
 }
 
 bool BackupDLL::Load(const QString &path) {
     if (!binding.Load(path, {"InfoBackup", "CriarBackup", "RestaurarBackup"})) return false;
-    InfoBackup = Bound<OrviaInfoBackupFn>(binding, "InfoBackup");
-    CriarBackup = Bound<OrviaCriarBackupFn>(binding, "CriarBackup");
-    RestaurarBackup = Bound<OrviaRestaurarBackupFn>(binding, "RestaurarBackup");
+    InfoBackup = binding.Resolve<OrviaInfoBackupFn>("InfoBackup");
+    CriarBackup = binding.Resolve<OrviaCriarBackupFn>("CriarBackup");
+    RestaurarBackup = binding.Resolve<OrviaRestaurarBackupFn>("RestaurarBackup");
     return true;
 }
 
 bool InfoDLL::Load(const QString &path, Kind kind) {
     const char *name = kind == kMapInfo ? "InfoMapa" : "Info";
     if (!binding.Load(path, {name})) return false;
-    Describe = Bound<OrviaInfoFn>(binding, name);
+    Describe = binding.Resolve<OrviaInfoFn>(name);
     return true;
 }
 

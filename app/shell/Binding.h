@@ -1,38 +1,14 @@
-// Run-time libraries bound by path: one binding per kind of library, holding the library and
-// the entry points it must export. A binding is loaded for one use and releases the library
-// when it is released or destroyed, on every path.
+// Run-time libraries bound by path: one binding per kind of library, holding the library
+// (LibraryBinding) and the entry points it must export.
 #pragma once
 
 #include "orvia_abi.h"
 
-#include <QLibrary>
+#include "LibraryBinding.h"
+
 #include <QString>
 
-#include <initializer_list>
-#include <memory>
-
 namespace orvia {
-
-// A library and its entry points, resolved by name.
-class LibraryBinding {
-public:
-    LibraryBinding() = default;
-    ~LibraryBinding() { Release(); }
-    LibraryBinding(const LibraryBinding &) = delete;
-    LibraryBinding &operator=(const LibraryBinding &) = delete;
-
-    // Loads the library at `path` (a relative path goes through the platform's library
-    // search) and resolves every name of `required`; false, with nothing kept, when the
-    // library does not load or lacks one of them.
-    bool Load(const QString &path, std::initializer_list<const char *> required);
-    // The entry point `name`, or null.
-    QFunctionPointer Resolve(const char *name) const;
-    bool bound() const { return library_ != nullptr; }
-    void Release();
-
-private:
-    std::unique_ptr<QLibrary> library_;
-};
 
 // Single-map plug-ins: bound with ProcessaMapa and InfoMapa; Visualizar may be missing.
 struct MapaDLL {

@@ -28,8 +28,19 @@ namespace {
 const char *const kStepTexts[] = {"Digitalizar Imagem", "Detectar Aneis", "Visualizar Mapa", "Gravar Exame"};
 const QColor kReachable(0x1F, 0x4E, 0xA8);
 const QColor kUnreachable(0xC0, 0x1F, 0x1F);
-constexpr int kCollapsedHeight = 310;
-constexpr int kExpandedHeight = 573;
+// Client positions of the two layouts, in pixels.
+struct Layout {
+    int height;              // form
+    int lowerLineTop;        // the separator above the bottom row
+    int verticalLineHeight;  // the separator between the eyes
+    int captionTop;          // "Visualização dos mapas:"
+    int radioTop;            // "Axial" and "Tangencial"
+    int closeTop;            // "Fechar"
+};
+constexpr Layout kCollapsed{310, 250, 173, 267, 266, 263};
+constexpr Layout kExpanded{573, 508, 430, 525, 524, 521};
+constexpr int kClientWidth = 780;
+constexpr int kEyesTop = 77;
 constexpr int kStepRole = Qt::UserRole;
 
 QString EyeText(int index) { return index == 1 ? QStringLiteral("Olho Direito") : QStringLiteral("Olho Esquerdo"); }
@@ -47,44 +58,54 @@ TfrmNovoExame::TfrmNovoExame(const QString &programDir, const AppConfig &config,
     : QDialog(parent), programDir_(programDir), config_(config), data_(data) {
     setObjectName(QStringLiteral("frmNovoExame"));
     setWindowTitle(QStringLiteral("Assitente para criação de exame"));
-    setMinimumWidth(760);
-    auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral(
+    intro_ = new QLabel(QStringLiteral(
         "Este assistente irá ajuda-lo a criar um novo exame da forma mais prática e eficiente. Siga os passos do "
         "assistente de forma sequencial e em caso de dúvidas consulte a nossa Ajuda que esta disponível em todas as "
         "etapas deste processo."), this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto *note = new QLabel(QStringLiteral(
+    intro_->setWordWrap(true);
+    note_ = new QLabel(QStringLiteral(
         "<b>Importante:</b> As imagens frontal e lateral somente serão impressas na primeira vez em que o exame for "
         "visualizado, ou seja, no momento da criação do exame. Ao revê-lo as imagens serão perdidas."), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    auto *eyes = new QHBoxLayout;
-    eyes->addWidget(CreateEyePanel(1), 1);  // "Olho Direito" on the left half
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-    eyes->addWidget(separator);
-    eyes->addWidget(CreateEyePanel(0), 1);
-    layout->addLayout(eyes, 1);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    layout->addWidget(line);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Visualização dos mapas:"), this));
+    note_->setWordWrap(true);
+    CreateEyePanel(1);  // "Olho Direito" on the left half
+    CreateEyePanel(0);
+    verticalLine_ = new QFrame(this);
+    verticalLine_->setObjectName(QStringLiteral("bvVertical"));
+    verticalLine_->setFrameShape(QFrame::VLine);
+    verticalLine_->setFrameShadow(QFrame::Sunken);
+    lowerLine_ = new QFrame(this);
+    lowerLine_->setObjectName(QStringLiteral("bvInferior"));
+    lowerLine_->setFrameShape(QFrame::HLine);
+    lowerLine_->setFrameShadow(QFrame::Sunken);
+    mapsCaption_ = new QLabel(QStringLiteral("Visualização dos mapas:"), this);
+    mapsCaption_->setObjectName(QStringLiteral("lblVisualizacao"));
     rbAxial_ = new QRadioButton(QStringLiteral("Axial"), this);
     rbAxial_->setObjectName(QStringLiteral("rbAxial"));
     rbTangencial_ = new QRadioButton(QStringLiteral("Tangencial"), this);
     rbTangencial_->setObjectName(QStringLiteral("rbTangencial"));
     rbAxial_->setChecked(true);
-    bottom->addWidget(rbAxial_);
-    bottom->addWidget(rbTangencial_);
-    bottom->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Fechar"), this);
-    close->setObjectName(QStringLiteral("btnFechar"));
-    bottom->addWidget(close);
-    layout->addLayout(bottom);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    close_ = new QPushButton(QStringLiteral("Fechar"), this);
+    close_->setObjectName(QStringLiteral("btnFechar"));
+    connect(close_, &QPushButton::clicked, this, &QDialog::close);
+    SetExpanded(false);
+}
+
+void TfrmNovoExame::PlaceItems() {
+    // Fixed client positions: the lower items move down by 258 pixels when the form expands.
+    const Layout &l = expanded_ ? kExpanded : kCollapsed;
+    setFixedSize(kClientWidth, l.height);
+    const int half = kClientWidth / 2;
+    intro_->setGeometry(10, 4, kClientWidth - 20, 38);
+    note_->setGeometry(10, 42, kClientWidth - 20, 34);
+    verticalLine_->setGeometry(half - 1, kEyesTop, 2, l.verticalLineHeight);
+    const int panelHeight = l.lowerLineTop - kEyesTop - 4;
+    widgets_[1].panel->setGeometry(8, kEyesTop, half - 14, panelHeight);
+    widgets_[0].panel->setGeometry(half + 6, kEyesTop, half - 14, panelHeight);
+    lowerLine_->setGeometry(8, l.lowerLineTop, kClientWidth - 16, 2);
+    mapsCaption_->setGeometry(12, l.captionTop, 150, 17);
+    rbAxial_->setGeometry(166, l.radioTop, 70, 19);
+    rbTangencial_->setGeometry(242, l.radioTop, 100, 19);
+    close_->setGeometry(kClientWidth - 104, l.closeTop, 92, 25);
 }
 
 TfrmNovoExame::~TfrmNovoExame() = default;
@@ -153,7 +174,7 @@ void TfrmNovoExame::showEvent(QShowEvent *event) {
 void TfrmNovoExame::SetExpanded(bool expanded) {
     expanded_ = expanded;
     for (EyeWidgets &w : widgets_) w.notes->setVisible(expanded);
-    resize(width(), expanded ? kExpandedHeight : kCollapsedHeight);
+    PlaceItems();
 }
 
 void TfrmNovoExame::SetStep(int index, int k) {
@@ -189,6 +210,8 @@ void TfrmNovoExame::Executar(int index) {
     }
     if (ok) SetStep(index, eyes_[static_cast<std::size_t>(index)].step + 1);
     button->setEnabled(eyes_[static_cast<std::size_t>(index)].step < 5);
+    // Disabling the button passed the focus on; the operator goes on with the same eye.
+    if (button->isEnabled()) button->setFocus();
 }
 
 void TfrmNovoExame::LabelClicked(int index, int tag) {

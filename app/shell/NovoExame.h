@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -80,6 +81,7 @@ private:
 
     QWidget *CreateEyePanel(int index);
     void SetExpanded(bool expanded);
+    void PlaceItems();
     bool Capture(int index);
     bool DetectRings(int index);
     bool ShowMap(int index);
@@ -91,6 +93,12 @@ private:
     records::TDMPrincipal &data_;
     std::array<EyeWorkingSet, 2> eyes_;
     std::array<EyeWidgets, 2> widgets_;
+    QLabel *intro_ = nullptr;
+    QLabel *note_ = nullptr;
+    QFrame *verticalLine_ = nullptr;
+    QFrame *lowerLine_ = nullptr;
+    QLabel *mapsCaption_ = nullptr;
+    QPushButton *close_ = nullptr;
     QRadioButton *rbAxial_ = nullptr;
     QRadioButton *rbTangencial_ = nullptr;
     bool saved_ = false;

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -167,16 +166,9 @@ std::string Pointer(const void *pointer) {
     return text;
 }
 
-// Whether the library at `path` is still held: loaded through Qt or, for the recording
-// plug-ins, still mapped into the process at all. (The axial plug-in stays mapped after its
-// release whatever the host does: the C++ runtime's unique symbols pin it.)
-bool Held(const std::string &path, bool mapped) {
-    if (QLibrary(QString::fromStdString(path)).isLoaded()) return true;
-    if (!mapped) return false;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
-}
+// Whether the library at `path` is still held by the program: loaded through Qt. (Released
+// libraries stay mapped into the process, so their mapping says nothing.)
+bool Held(const std::string &path) { return QLibrary(QString::fromStdString(path)).isLoaded(); }
 
 struct Exam {
     int code;
@@ -268,9 +260,9 @@ struct MapOpenersTest : ::testing::Test {
         return lines;
     }
     bool AnyLibraryResident() const {
-        for (const char *name : {"Duplo", "Diferencial", "Mosaico", "Registro"})
-            if (Held(mapFile(name), true)) return true;
-        return Held(mapFile("Axial"), false);
+        for (const char *name : {"Duplo", "Diferencial", "Mosaico", "Registro", "Axial"})
+            if (Held(mapFile(name))) return true;
+        return false;
     }
 };
 
