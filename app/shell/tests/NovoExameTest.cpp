@@ -221,3 +221,48 @@ TEST_F(NovoExameTest, TheLeftEyeIsStoredAsOsWithTheTextsOfItsOwnBoxes) {
 
 }  // namespace
 }  // namespace orvia
+
+namespace orvia {
+namespace {
+
+// The client positions of the collapsed form (as shown), the expanded one (after a map) and the
+// collapsed one again (after a save).
+TEST_F(NovoExameTest, CollapsedAndExpandedLayoutsPlaceTheLowerItems) {
+    UseMapPlugin("Axial");
+    struct Item {
+        const char *name;
+        int (*measure)(const QWidget *);
+        int collapsed, expanded;
+    };
+    const auto top = [](const QWidget *w) { return w->geometry().top(); };
+    const auto height = [](const QWidget *w) { return w->height(); };
+    const Item items[] = {
+        {"bvInferior", top, 250, 508},  {"bvVertical", height, 173, 430}, {"lblVisualizacao", top, 267, 525},
+        {"rbAxial", top, 266, 524},     {"rbTangencial", top, 266, 524},  {"btnFechar", top, 263, 521},
+    };
+    const auto expect = [&](bool expanded, const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(form->height(), expanded ? 573 : 310);
+        EXPECT_EQ(form->expanded(), expanded);
+        for (int eye : {0, 1}) {
+            EXPECT_EQ(form->diagnosis(eye)->isVisible(), expanded) << "eye " << eye;
+            EXPECT_EQ(form->remarks(eye)->isVisible(), expanded) << "eye " << eye;
+        }
+        for (const Item &item : items) {
+            const QWidget *w = form->findChild<QWidget *>(item.name);
+            ASSERT_NE(w, nullptr) << item.name;
+            EXPECT_TRUE(w->isVisible()) << item.name;
+            EXPECT_EQ(item.measure(w), expanded ? item.expanded : item.collapsed) << item.name;
+        }
+    };
+    expect(false, "shown");
+    for (int step = 0; step < 3; ++step) form->executar(1)->click();
+    ASSERT_EQ(form->eye(1).step, 4);
+    expect(true, "after the map");
+    form->executar(1)->click();
+    ASSERT_EQ(form->eye(1).step, 5);
+    expect(false, "after the save");
+}
+
+}  // namespace
+}  // namespace orvia
