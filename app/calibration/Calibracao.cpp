@@ -195,8 +195,8 @@ void TfrmCalib::CreateControls() {
     connect(btnProxima_, &QPushButton::clicked, this, [this] { SetCurrentSphere(current_ + 1); });
     connect(btnProcessar_, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ProcessClick(); }); });
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::reject);
-    // The program's help, as F1 opens it.
-    const auto help = [this] { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); };
+    // The calibration's page of the program's help, for the button and for F1 alike.
+    const auto help = [this] { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaCalibracao")); };
     connect(btnAjuda_, &QPushButton::clicked, this, help);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
 

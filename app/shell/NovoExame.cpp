@@ -2,6 +2,7 @@
 
 #include "Binding.h"
 #include "DataModule.h"
+#include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
 #include "ExamStore.h"
@@ -12,12 +13,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -87,6 +88,8 @@ TfrmNovoExame::TfrmNovoExame(const QString &programDir, const AppConfig &config,
     close_ = new QPushButton(QStringLiteral("Fechar"), this);
     close_->setObjectName(QStringLiteral("btnFechar"));
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaNovoExame")); });
     SetExpanded(false);
 }
 

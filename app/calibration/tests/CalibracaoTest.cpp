@@ -254,13 +254,13 @@ TEST_F(CalibracaoTest, ShowingAgainStartsOverAndFecharCloses) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
-TEST_F(CalibracaoTest, HelpButtonOpensTheProgramHelp) {
-    dir.Write("ajuda/AjudaPrincipal.html", "<html></html>");
+TEST_F(CalibracaoTest, HelpButtonOpensTheCalibrationHelp) {
+    dir.Write("ajuda/AjudaCalibracao.html", "<html></html>");
     InstallFakes();
     EXPECT_EQ(Button("btnAjuda")->toolTip(), "Ajuda");
     Click("btnAjuda");
     ASSERT_EQ(ui.opened.size(), 1u);
-    EXPECT_TRUE(ui.opened[0].toLocalFile().endsWith("ajuda/AjudaPrincipal.html")) << ui.opened[0].toString().toStdString();
+    EXPECT_TRUE(ui.opened[0].toLocalFile().endsWith("ajuda/AjudaCalibracao.html")) << ui.opened[0].toString().toStdString();
     EXPECT_TRUE(ui.dialogs.empty());
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,22 @@ TEST_F(NovoExameTest, CollapsedAndExpandedLayoutsPlaceTheLowerItems) {
     form->executar(1)->click();
     ASSERT_EQ(form->eye(1).step, 5);
     expect(false, "after the save");
+}
+
+}  // namespace
+}  // namespace orvia
+
+namespace orvia {
+namespace {
+
+TEST_F(NovoExameTest, F1OpensTheNewExamHelp) {
+    dir.Write("ajuda/AjudaNovoExame.html", "<html></html>");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->executar(0), Qt::Key_F1);  // F1 wherever the focus is
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_TRUE(ui.opened[0].toLocalFile().endsWith("ajuda/AjudaNovoExame.html")) << ui.opened[0].toString().toStdString();
 }
 
 }  // namespace
