@@ -1,5 +1,6 @@
 #include "VirtualSession.h"
 
+#include "CalibrationSpheres.h"
 #include "ExampleCorneas.h"
 #include "MotorEmulator.h"
 #include "PseudoTerminal.h"
@@ -12,10 +13,7 @@ namespace orvia::capture {
 
 namespace {
 
-// The reference spheres of the calibration, radii in mm.
-constexpr double kSphereRadii[4] = {7.73, 8.05, 8.34, 8.91};
-
-QString SphereName(int index) { return QStringLiteral("Esfera %1 (%2)").arg(index + 1).arg(kSphereRadii[index], 0, 'f', 2); }
+QString SphereName(int index) { return QStringLiteral("Esfera %1 (%2)").arg(index + 1).arg(kCalibrationSphereRadiiMm[index], 0, 'f', 2); }
 
 // The eye not examined: a normal cornea behind ordinary lids.
 const instrument::EyeModel kFellowEye{"conic:7.80,-0.25", 3.8, 4.3, true};
@@ -49,14 +47,14 @@ QByteArray VirtualInstrumentSession::received() const { return motors_->received
 QStringList VirtualInstrumentSession::modelEyes() const {
     QStringList names;
     for (const examples::ExampleEye &example : examples::ExampleEyes()) names << QString::fromStdString(example.name);
-    for (int k = 0; k < 4; ++k) names << SphereName(k);
+    for (int k = 0; k < kCalibrationSphereCount; ++k) names << SphereName(k);
     return names;
 }
 
 bool VirtualInstrumentSession::ModelOf(const QString &name, instrument::EyeModel &model) {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kCalibrationSphereCount; ++k)
         if (name == SphereName(k)) {
-            model = {QStringLiteral("sphere:%1").arg(kSphereRadii[k], 0, 'f', 2).toStdString(), 0.0, 0.0, false};
+            model = {QStringLiteral("sphere:%1").arg(kCalibrationSphereRadiiMm[k], 0, 'f', 2).toStdString(), 0.0, 0.0, false};
             return true;
         }
     for (const examples::ExampleEye &example : examples::ExampleEyes())
@@ -81,8 +79,8 @@ QString VirtualInstrumentSession::ModelEyeForCaption(const QString &caption) {
     bool ok = false;
     const double radius = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok) return {};
-    for (int k = 0; k < 4; ++k)
-        if (std::abs(radius - kSphereRadii[k]) < 0.005) return SphereName(k);
+    for (int k = 0; k < kCalibrationSphereCount; ++k)
+        if (std::abs(radius - kCalibrationSphereRadiiMm[k]) < 0.005) return SphereName(k);
     return {};
 }
 

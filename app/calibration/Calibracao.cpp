@@ -1,6 +1,7 @@
 #include "Calibracao.h"
 
 #include "CalibrationFit.h"
+#include "CalibrationSpheres.h"
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
@@ -26,11 +27,6 @@ namespace orvia {
 
 namespace {
 
-// Sphere radii as their integer and decimal digits, so that the text follows the program's
-// decimal separator.
-constexpr const char *kRadiusDigits[4][2] = {{"7", "73"}, {"8", "05"}, {"8", "34"}, {"8", "91"}};
-constexpr double kRadii[4] = {7.73, 8.05, 8.34, 8.91};
-
 const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
 // Picture geometry: the spheres side by side, drawn at 10 pixels per millimetre of radius.
@@ -40,7 +36,7 @@ constexpr int kSphereSpacing = 100;
 constexpr int kSphereCentreY = 62;
 
 QPoint SphereCentre(int index) { return QPoint(60 + kSphereSpacing * index, kSphereCentreY); }
-int SphereDiameter(int index) { return qRound(kRadii[index] * 10); }
+int SphereDiameter(int index) { return qRound(kCalibrationSphereRadiiMm[index] * 10); }
 
 char DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
@@ -66,7 +62,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), QColor(0x20, 0x28, 0x30));
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < kCalibrationSphereCount; ++k) {
             const int d = SphereDiameter(k);
             QRadialGradient shade(SphereCentre(k) - QPoint(d / 5, d / 5), d * 0.7);
             shade.setColorAt(0, QColor(0xF0, 0xF0, 0xF0));
@@ -102,8 +98,9 @@ const QString TfrmCalib::kProcessingMissingMessage =
 const QString TfrmCalib::kSuccessMessage = QStringLiteral("A Calibração foi realizada com sucesso.");
 
 QString TfrmCalib::RadiusText(int sphere) {
-    const auto &digits = kRadiusDigits[std::clamp(sphere, 1, 4) - 1];
-    return QString::fromLatin1(digits[0]) + QLocale().decimalPoint() + QString::fromLatin1(digits[1]);
+    // Two decimals with the program's decimal separator.
+    const double radius = kCalibrationSphereRadiiMm[std::clamp(sphere, 1, kCalibrationSphereCount) - 1];
+    return QString::number(radius, 'f', 2).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 TfrmCalib::TfrmCalib(const QString &programDir, QWidget *parent) : QDialog(parent), programDir_(programDir) {
@@ -131,7 +128,7 @@ void TfrmCalib::CreateControls() {
     picture_ = new SpherePicture(this);
     picture_->setObjectName(QStringLiteral("imgEsferas"));
     picture_->setFixedSize(kPictureWidth, kPictureHeight);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kCalibrationSphereCount; ++k) {
         const int d = SphereDiameter(k) + 12;
         auto *outline = new SphereOutline(picture_);
         outline->setObjectName(QStringLiteral("shpEsfera%1").arg(k + 1));
@@ -236,7 +233,7 @@ void TfrmCalib::SetCurrentSphere(int sphere) {
 }
 
 void TfrmCalib::ShowCheckMarks(int upTo) {
-    for (int k = 0; k < 4; ++k) checks_[k]->setVisible(k < upTo);
+    for (int k = 0; k < kCalibrationSphereCount; ++k) checks_[k]->setVisible(k < upTo);
 }
 
 void TfrmCalib::ShowLastCalibration() {

@@ -4,13 +4,15 @@
 // value, and the coefficient file "Coef.txt" (a_1, b_1, a_2, b_2, ... a_16, b_16).
 #pragma once
 
+#include "CalibrationSpheres.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 namespace orvia::calibration {
 
-inline constexpr int kSphereCount = 4;
+inline constexpr int kSphereCount = kCalibrationSphereCount;
 inline constexpr int kCoefficientPairs = 16;
 
 struct CoefficientTable {

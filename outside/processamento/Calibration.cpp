@@ -29,18 +29,23 @@ std::optional<CalibrationTable> ReadCalibrationTable(const std::string &path) {
 
 namespace {
 
-// The mean axial radius of ring j over the meridians where it is valid; 0 when none is.
-double MeanRingRadius(const MeridianCounts &counts, const MeridianGrid &d, int j) {
+// The axial radii of ring j over the meridians where it is valid: their mean and how many.
+struct RingRadii {
+    double mean = 0.0;
+    int meridians = 0;
+};
+RingRadii RadiiOfRing(const MeridianCounts &counts, const MeridianGrid &d, int j) {
     double sum = 0.0;
-    int n = 0;
+    RingRadii ring;
     for (int k = 0; k < kMeridians; ++k) {
         const double power = d[static_cast<std::size_t>(k)][j];
         if (counts[static_cast<std::size_t>(k)] >= j && power > 0) {
             sum += kConstant / power;
-            ++n;
+            ++ring.meridians;
         }
     }
-    return n > 0 ? sum / n : 0.0;
+    if (ring.meridians > 0) ring.mean = sum / ring.meridians;
+    return ring;
 }
 
 }  // namespace
@@ -48,8 +53,8 @@ double MeanRingRadius(const MeridianCounts &counts, const MeridianGrid &d, int j
 void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &counts, MeridianGrid &d) {
     for (int j = 0; j < kRings; ++j) {
         const std::size_t pair = static_cast<std::size_t>(j == 0 ? 0 : j - 1);
-        if (pair >= table.slope.size() || table.slope[pair] <= 0) continue;
-        const double mean = MeanRingRadius(counts, d, j);
+        if (table.slope[pair] <= 0) continue;
+        const double mean = RadiiOfRing(counts, d, j).mean;
         if (mean <= 0) continue;
         const double correction = table.intercept[pair] + (table.slope[pair] - 1.0) * mean;
         for (int k = 0; k < kMeridians; ++k) {
@@ -64,10 +69,9 @@ void ApplyCalibration(const CalibrationTable &table, const MeridianCounts &count
 std::vector<double> SphereMeasurements(const MeridianCounts &counts, const MeridianGrid &d) {
     std::vector<double> measured;
     for (int j = 1; j <= kCalibratedRings; ++j) {
-        int n = 0;
-        for (int k = 0; k < kMeridians; ++k) n += counts[static_cast<std::size_t>(k)] >= j && d[static_cast<std::size_t>(k)][j] > 0;
-        if (n * 4 < kMeridians) break;
-        measured.push_back(MeanRingRadius(counts, d, j));
+        const RingRadii ring = RadiiOfRing(counts, d, j);
+        if (ring.meridians * 4 < kMeridians) break;
+        measured.push_back(ring.mean);
     }
     return measured;
 }

@@ -8,9 +8,10 @@
 #include "VirtualInstrument.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 

@@ -16,18 +16,12 @@ namespace {
 
 TEST(CalibratedAccuracy, FourVirtualSpheresKeepOrImproveTheAccuracyTable) {
     testing::TempDir dir;
-    instrument::CameraSettings camera;
-    camera.mmPerPixel = processing::kAccuracyMmPerPixel;
-    camera.pupil = false;
     processing::InstallationSettings plain;
-    plain.z0 = camera.z0;
-    const char *radii[kSphereCount] = {"7.73", "8.05", "8.34", "8.91"};
+    plain.z0 = instrument::CameraSettings{}.z0;
     for (int k = 0; k < kSphereCount; ++k) {
-        const Bitmap image = instrument::RenderFrontal(*instrument::ParseCornea(std::string("sphere:") + radii[k]), {}, camera);
-        const processing::FrameResult frame = processing::ProcessFrame(processing::ToGrey(image), camera.mmPerPixel, plain);
-        ASSERT_EQ(frame.code, processing::kUsable) << radii[k];
-        dir.Write(std::to_string(k + 1) + ".txt",
-                  processing::SphereFileText(radii[k], processing::SphereMeasurements(frame.counts, frame.d)));
+        const std::string text = processing::RenderedSphereFileText(kCalibrationSphereRadiiMm[k], plain);
+        ASSERT_FALSE(text.empty()) << kCalibrationSphereRadiiMm[k];
+        dir.Write(std::to_string(k + 1) + ".txt", text);
     }
     CoefficientTable table;
     ASSERT_EQ(CalibrateFromDirectory(dir.path().string(), '.', table), 16);

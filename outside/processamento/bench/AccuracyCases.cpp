@@ -1,5 +1,6 @@
 #include "AccuracyCases.h"
 
+#include "Calibration.h"
 #include "KeratometryOfFrame.h"
 #include "VirtualInstrument.h"
 
@@ -62,23 +63,43 @@ AccuracyReading MeasureAccuracyCase(const AccuracyCase &c, const InstallationSet
     return reading;
 }
 
-AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0) {
+AccuracySummary SummariseAccuracy(const std::vector<AccuracyCase> &cases, const std::vector<AccuracyReading> &readings) {
     AccuracySummary summary;
     double squares = 0.0;
     int measured = 0;
-    for (const AccuracyCase &c : AccuracyCases()) {
-        const AccuracyReading reading = MeasureAccuracyCase(c, settings, z0);
+    for (std::size_t i = 0; i < cases.size() && i < readings.size(); ++i) {
+        const AccuracyReading &reading = readings[i];
         if (!reading.usable || !reading.withinTarget) ++summary.outsideTargets;
         if (!reading.usable) continue;
         summary.worstPowerError = std::max(summary.worstPowerError, std::fabs(reading.powerError));
         summary.worstCylinderError = std::max(summary.worstCylinderError, std::fabs(reading.cylinderError));
         summary.worstAxisError = std::max(summary.worstAxisError, reading.axisError);
-        if (c.trueAxis < 0) summary.worstSpherePowerError = std::max(summary.worstSpherePowerError, std::fabs(reading.powerError));
+        if (cases[i].trueAxis < 0) summary.worstSpherePowerError = std::max(summary.worstSpherePowerError, std::fabs(reading.powerError));
         squares += reading.powerError * reading.powerError;
         ++measured;
     }
     if (measured > 0) summary.rmsPowerError = std::sqrt(squares / measured);
     return summary;
+}
+
+AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0) {
+    const std::vector<AccuracyCase> cases = AccuracyCases();
+    std::vector<AccuracyReading> readings;
+    for (const AccuracyCase &c : cases) readings.push_back(MeasureAccuracyCase(c, settings, z0));
+    return SummariseAccuracy(cases, readings);
+}
+
+std::string RenderedSphereFileText(double radiusMm, const InstallationSettings &settings) {
+    char radius[16];
+    std::snprintf(radius, sizeof radius, "%.2f", radiusMm);
+    instrument::CameraSettings camera;
+    camera.mmPerPixel = kAccuracyMmPerPixel;
+    camera.z0 = settings.z0;
+    camera.pupil = false;
+    const Bitmap image = instrument::RenderFrontal(*instrument::ParseCornea(std::string("sphere:") + radius), {}, camera);
+    const FrameResult frame = ProcessFrame(ToGrey(image), kAccuracyMmPerPixel, settings);
+    if (frame.code != kUsable) return {};
+    return SphereFileText(radius, SphereMeasurements(frame.counts, frame.d));
 }
 
 }  // namespace orvia::processing

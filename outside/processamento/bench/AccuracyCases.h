@@ -50,7 +50,14 @@ struct AccuracySummary {
     int worstAxisError = 0;
     int outsideTargets = 0;
 };
+AccuracySummary SummariseAccuracy(const std::vector<AccuracyCase> &cases, const std::vector<AccuracyReading> &readings);
+// Every case of AccuracyCases() measured and summarised.
 AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0);
+
+// The sphere file ProcessaEsfera writes for the reference sphere of radius `radiusMm` (named
+// with two decimals) as the virtual instrument shows it: a dark ball, centred and in focus,
+// measured with `settings`. Empty when the frame is refused.
+std::string RenderedSphereFileText(double radiusMm, const InstallationSettings &settings);
 
 // Whether a calibration keeps or improves the table: what the reference spheres calibrate, the
 // power of a sphere, reads no worse at its worst, no steep axis moves further, and no case
