@@ -1,5 +1,6 @@
 #include "Calibracao.h"
 
+#include "Binding.h"
 #include "CalibrationFit.h"
 #include "CalibrationSpheres.h"
 #include "Desktop.h"
@@ -7,7 +8,6 @@
 #include "ErrorHandler.h"
 #include "FileText.h"
 #include "IniFile.h"
-#include "LibraryBinding.h"
 #include "orvia_abi.h"
 
 #include <algorithm>
@@ -248,17 +248,13 @@ void TfrmCalib::ProcessClick() {
 }
 
 void TfrmCalib::ProcessSphere() {
-    LibraryBinding capture;
-    capture.Load(capturePath_, {});
-    const auto digitalizar = capture.Resolve<OrviaDigitalizarFn>("Digitalizar");
-    if (!digitalizar) {
+    CapturaDLL capture;
+    if (!capture.Load(capturePath_)) {
         ui::Dialogs::Error(this, kCaptureMissingMessage);
         return;
     }
-    LibraryBinding processing;
-    processing.Load(processingPath_, {});
-    const auto processaEsfera = processing.Resolve<OrviaProcessaEsferaFn>("ProcessaEsfera");
-    if (!processaEsfera || !processing.Resolve<OrviaProcessaImagemFn>("ProcessaImagem")) {
+    ProcDLL processing;
+    if (!processing.Load(processingPath_)) {
         ui::Dialogs::Error(this, kProcessingMissingMessage);
         return;
     }
@@ -269,12 +265,12 @@ void TfrmCalib::ProcessSphere() {
     lateral_ = MemoryStream();
     result_ = MemoryStream();
     const QByteArray caption = QStringLiteral("Digitalizando Esfera (%1)").arg(RadiusText(sphere)).toUtf8();
-    digitalizar(static_cast<QWidget *>(this), frontal_.stream(), lateral_.stream(), 1, caption.constData());
+    capture.Digitalizar(static_cast<QWidget *>(this), frontal_.stream(), lateral_.stream(), 1, caption.constData());
     if (frontal_.Size() < 10) return;
 
     frontal_.Seek(0);
-    const int32_t status = processaEsfera(static_cast<QWidget *>(this), frontal_.stream(), radius.constData(),
-                                          result_.stream(), correctionFactor_);
+    const int32_t status = processing.ProcessaEsfera(static_cast<QWidget *>(this), frontal_.stream(), radius.constData(),
+                                                     result_.stream(), correctionFactor_);
     if (status != 1 || result_.Size() == 0) return;
 
     const std::vector<uint8_t> &bytes = result_.Bytes();
