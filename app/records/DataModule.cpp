@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -103,6 +104,14 @@ TDMPrincipal::~TDMPrincipal() {
 }
 
 QSqlDatabase TDMPrincipal::database() const { return QSqlDatabase::database(connection_, false); }
+
+QString TDMPrincipal::PhysicianName(int code) const {
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT \"Nome\" FROM %1 WHERE \"Codigo\" = ?").arg(tblMedicos.Qualified()));
+    query.addBindValue(code);
+    if (!query.exec()) throw DatabaseError(query.lastError().text());
+    return query.next() ? query.value(0).toString() : QString();
+}
 
 TTable *TDMPrincipal::Table(const QString &name) {
     for (TTable *table : {&tblMedicos, &tblPacientes, &tblExames, &tblLaudos, &tblLaudoTextos})

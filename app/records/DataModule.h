@@ -31,6 +31,10 @@ public:
     // The table of this name (case ignored), or null.
     TTable *Table(const QString &name);
 
+    // The name of the physician whose key is `code`, empty when there is none; a failing query
+    // throws DatabaseError.
+    QString PhysicianName(int code) const;
+
     // Post-error handlers: a warning and a silent abort for the errors they know, the default
     // handling (the error goes on to the caller) for the others.
     static PostErrorAction tblPacientesPostError(const DatabaseError &error);

@@ -136,8 +136,10 @@ public:
 
     void SetOnPostError(PostErrorHandler handler) { onPostError_ = std::move(handler); }
 
-private:
+    // The table's quoted name inside its own attached file, for SQL: "Exames"."Exames".
     QString Qualified() const;
+
+private:
     const FieldDef &FieldOf(const QString &field) const;
     int FieldPosition(const QString &field) const;
     QStringList OrderFields() const;

@@ -11,6 +11,7 @@
 #include "ExportExam.h"
 #include "IniFile.h"
 #include "NovoExame.h"
+#include "ProcessFormats.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -85,11 +86,9 @@ QSqlQuery Run(records::TDMPrincipal &data, const QString &sql, const QVariantLis
 QString ExamKind(const QString &stored) { return stored == QLatin1String("O") ? stored : QStringLiteral("T"); }
 
 // "OD - 31/12/2004 10:00:00": eye, date and time of the stored texts.
-QString ExamCaption(const QString &eye, const QString &storedDate, const QString &storedTime) {
-    const QDate date = QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(storedTime, QStringLiteral("HH:mm:ss"));
-    return eye + QStringLiteral(" - ") + (date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString()) +
-           QLatin1Char(' ') + (time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString());
+QString StoredExamCaption(const QString &eye, const QString &storedDate, const QString &storedTime) {
+    return ExamCaption(eye, QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd")),
+                       QTime::fromString(storedTime, kTimeFormat));
 }
 
 QPixmap BlackThumbnail() {
@@ -612,7 +611,7 @@ void TfrmExames::RebuildTree(int patient) {
                          {patient});
     while (rows.next()) {
         const TInfoNode info{rows.value(0).toInt(), ExamKind(rows.value(4).toString())};
-        const QString caption = ExamCaption(rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString());
+        const QString caption = StoredExamCaption(rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString());
         exams.append(NewNode(caption, info));
         AddListItem(caption, info, info.kind == QLatin1String("O") ? kIconOtherExam : kIconExam);
     }
@@ -784,8 +783,8 @@ void TfrmExames::ShowExamInformation(const TInfoNode &info) {
     records::TTable &exams = data_.tblExames;
     lblNomeExame_->setText(exams.AsString(QStringLiteral("Olho")) == QLatin1String("OD") ? QStringLiteral("Olho Direito")
                                                                                          : QStringLiteral("Olho Esquerdo"));
-    lblData_->setText(exams.AsDate(QStringLiteral("Data")).toString(QStringLiteral("dd/MM/yyyy")));
-    lblHora_->setText(exams.AsTime(QStringLiteral("Hora")).toString(QStringLiteral("HH:mm:ss")));
+    lblData_->setText(ShortDateText(exams.AsDate(QStringLiteral("Data"))));
+    lblHora_->setText(TimeText(exams.AsTime(QStringLiteral("Hora"))));
     fillingMemos_ = true;
     dbDiag_->setPlainText(exams.AsString(QStringLiteral("Diag")));
     dbObs_->setPlainText(exams.AsString(QStringLiteral("Observacao")));

@@ -10,6 +10,7 @@
 #include "ExamFiles.h"
 #include "MapScan.h"
 #include "MemoryStream.h"
+#include "ProcessFormats.h"
 #include "TextList.h"
 
 #include <QDate>
@@ -43,9 +44,6 @@ ComparisonKind ComparisonOf(const QString &fileName) {
 }
 
 bool IsRightEyeCaption(const QString &caption) { return caption.startsWith(QStringLiteral("OD")); }
-
-QString DateText(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString TimeText(const QTime &time) { return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString(); }
 
 MemoryStream LinesStream(const QStringList &lines) {
     std::vector<std::string> texts;
@@ -154,10 +152,6 @@ void CallProcessaMapas(const MapasDLL &library, const OpenerSettings &settings, 
                           static_cast<int32_t>(arrays.headers.size()), choice.stream(), &settings.device);
 }
 
-QString Qualified(const records::TTable &table) {
-    return records::QuoteIdentifier(table.tableName()) + u'.' + records::QuoteIdentifier(table.tableName());
-}
-
 // The values of the first row of a query with one bound value, or nothing.
 std::optional<QVariantList> QueryRow(const QSqlDatabase &database, const QString &sql, const QVariant &value) {
     QSqlQuery query(database);
@@ -222,7 +216,7 @@ QStringList ExampleComparisonEntries(const QString &fileName, const std::vector<
     QDate date(2001, 1, 10);
     for (const ExplorerItem &item : items) {
         QString line = (IsRightEyeCaption(item.caption) ? kRightEye : kLeftEye) + QStringLiteral(" - ") +
-                       DateText(date) + QStringLiteral(" 00:00:00");
+                       ShortDateText(date) + QStringLiteral(" 00:00:00");
         if (lettered) line.prepend(u'T');
         lines.append(line);
         date = date.addDays(2);
@@ -239,17 +233,10 @@ bool MapOpeners::LocateExam(int code) {
     if (!exams.masterLinkActive()) return false;
     // Through the link only the current patient's exams are seen: make the exam's patient current.
     const std::optional<QVariantList> row = QueryRow(
-        data_.database(), QStringLiteral("SELECT \"CodPaciente\" FROM %1 WHERE \"Codigo\" = ?").arg(Qualified(exams)), code);
+        data_.database(), QStringLiteral("SELECT \"CodPaciente\" FROM %1 WHERE \"Codigo\" = ?").arg(exams.Qualified()), code);
     if (!row || row->at(0).isNull()) return false;
     const int patient = static_cast<int>(std::lround(row->at(0).toDouble()));
     return data_.tblPacientes.Locate(patient) && exams.Locate(code);
-}
-
-QString MapOpeners::PhysicianName(int code) const {
-    const std::optional<QVariantList> row = QueryRow(
-        data_.database(), QStringLiteral("SELECT \"Nome\" FROM %1 WHERE \"Codigo\" = ?").arg(Qualified(data_.tblMedicos)),
-        code);
-    return row ? row->at(0).toString() : QString();
 }
 
 // Name, code, RG, eye, date and time of the exams table's current row, then `physician`.
@@ -259,7 +246,7 @@ QStringList MapOpeners::PatientExamHeader(const QString &physician) const {
     QString name, rg;
     if (const std::optional<QVariantList> row = QueryRow(
             data_.database(),
-            QStringLiteral("SELECT \"Nome\", \"RG\" FROM %1 WHERE \"Codigo\" = ?").arg(Qualified(data_.tblPacientes)),
+            QStringLiteral("SELECT \"Nome\", \"RG\" FROM %1 WHERE \"Codigo\" = ?").arg(data_.tblPacientes.Qualified()),
             patient)) {
         name = row->at(0).toString();
         rg = row->at(1).toString();
@@ -268,7 +255,7 @@ QStringList MapOpeners::PatientExamHeader(const QString &physician) const {
             QString::number(patient),
             rg,
             exams.AsString(QStringLiteral("Olho")) == QStringLiteral("OD") ? kRightEye : kLeftEye,
-            DateText(exams.AsDate(QStringLiteral("Data"))),
+            ShortDateText(exams.AsDate(QStringLiteral("Data"))),
             TimeText(exams.AsTime(QStringLiteral("Hora"))),
             physician};
 }
@@ -388,7 +375,7 @@ void MapOpeners::OpenComparisonPatient(const QString &fileName, const std::vecto
                                ui::DialogIcon::Warning, ui::DialogButtons::Ok});
             return;
         }
-        arrays.Store(i, exam_, PatientExamHeader(PhysicianName(exams.AsInteger(QStringLiteral("CodResp")))));
+        arrays.Store(i, exam_, PatientExamHeader(data_.PhysicianName(exams.AsInteger(QStringLiteral("CodResp")))));
     }
     CallProcessaMapas(library, settings_, arrays, choice);
     library.Release();

@@ -120,7 +120,6 @@ private:
     // Makes exam `code` the exams table's current row; moves the patients table to the exam's
     // patient when the master link hides it. False (tables where they were) when it is not there.
     bool LocateExam(int code);
-    QString PhysicianName(int code) const;
 
     OpenerSettings settings_;
     records::TDMPrincipal &data_;

@@ -7,6 +7,7 @@
 #include "ErrorHandler.h"
 #include "ExamStore.h"
 #include "MapScan.h"
+#include "ProcessFormats.h"
 #include "TextList.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace orvia {
@@ -204,12 +204,17 @@ void TfrmNovoExame::Executar(int index) {
     QPushButton *button = executar(index);
     button->setEnabled(false);
     bool ok = false;
-    switch (eyes_[static_cast<std::size_t>(index)].step) {
-    case 1: ok = Capture(index); break;
-    case 2: ok = DetectRings(index); break;
-    case 3: ok = ShowMap(index); break;
-    case 4: ok = Save(index); break;
-    default: break;
+    try {
+        switch (eyes_[static_cast<std::size_t>(index)].step) {
+        case 1: ok = Capture(index); break;
+        case 2: ok = DetectRings(index); break;
+        case 3: ok = ShowMap(index); break;
+        case 4: ok = Save(index); break;
+        default: break;
+        }
+    } catch (...) {
+        button->setEnabled(true);  // the step stays where it was, to be run again
+        throw;
     }
     if (ok) SetStep(index, eyes_[static_cast<std::size_t>(index)].step + 1);
     button->setEnabled(eyes_[static_cast<std::size_t>(index)].step < 5);
@@ -272,15 +277,11 @@ bool TfrmNovoExame::DetectRings(int index) {
 
 QStringList TfrmNovoExame::PatientHeader(int index) const {
     const records::TTable &patients = data_.tblPacientes;
-    QString physician;
-    QSqlQuery query(data_.database());
-    query.prepare(QStringLiteral("SELECT Nome FROM Medicos.Medicos WHERE Codigo = ?"));
-    query.addBindValue(patients.AsInteger(QStringLiteral("CodMedico")));
-    if (query.exec() && query.next()) physician = query.value(0).toString();
+    const QString physician = data_.PhysicianName(patients.AsInteger(QStringLiteral("CodMedico")));
     const QDateTime now = QDateTime::currentDateTime();
     return {patients.AsString(QStringLiteral("Nome")), QString::number(patients.Key()),
             patients.AsString(QStringLiteral("RG")) + QLatin1Char(' '), EyeText(index),
-            now.date().toString(QStringLiteral("dd/MM/yyyy")), now.time().toString(QStringLiteral("HH:mm:ss")), physician};
+            ShortDateText(now.date()), TimeText(now.time()), physician};
 }
 
 bool TfrmNovoExame::ShowMap(int index) {

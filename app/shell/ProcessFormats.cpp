@@ -38,4 +38,12 @@ QDateTime ParseDateTimeText(const QString &text) {
 
 QString FormatDateTimeText(const QDateTime &value) { return value.toString(kDateTimeFormat); }
 
+QString ShortDateText(const QDate &date) { return date.isValid() ? date.toString(kShortDateFormat) : QString(); }
+
+QString TimeText(const QTime &time) { return time.isValid() ? time.toString(kTimeFormat) : QString(); }
+
+QString ExamCaption(const QString &eye, const QDate &date, const QTime &time) {
+    return eye + QStringLiteral(" - ") + ShortDateText(date) + QLatin1Char(' ') + TimeText(time);
+}
+
 }  // namespace orvia

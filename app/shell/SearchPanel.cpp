@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorHandler.h"
 #include "PatientsByNameModel.h"
+#include "ProcessFormats.h"
 #include "SearchResultModels.h"
 
 #include <QButtonGroup>
@@ -27,12 +28,6 @@ namespace orvia {
 namespace {
 
 const char *const kModes[] = {"Primeiro Nome do Pac.", "Parte do Nome do Pac.", "RG do Paciente", "Diagnóstico do Exame"};
-
-// The caption of an exam's tree node.
-QString ExamCaption(const records::ExamRow &exam) {
-    return exam.eye + QStringLiteral(" - ") + exam.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
-           exam.time.toString(QStringLiteral("HH:mm:ss"));
-}
 
 }  // namespace
 
@@ -241,7 +236,7 @@ std::optional<SearchPick> TPatientSearchPanel::ExamPick(int row) const {
     if (row < 0 || row >= exams_->rowCount()) return std::nullopt;
     try {
         const records::ExamRow exam = exams_->exam(row);
-        return SearchPick{ExamCaption(exam), exam.physician, exam.patient, exam.code};
+        return SearchPick{ExamCaption(exam.eye, exam.date, exam.time), exam.physician, exam.patient, exam.code};
     } catch (const std::out_of_range &) {
         return std::nullopt;  // gone since the search
     }

@@ -180,6 +180,25 @@ TEST_F(NovoExameTest, ABlueLabelRedoesItsStepAndARedOneDoesNothing) {
     EXPECT_FALSE(form->checkMark(1, 2)->isVisible());
 }
 
+TEST_F(NovoExameTest, AStepThatFailsWithAnErrorCanBeRunAgain) {
+    UseMapPlugin("Axial");
+    form->executar(1)->click();
+    form->executar(1)->click();
+    ASSERT_EQ(form->eye(1).step, 3);
+    // The map's header reads the physician's name: a damaged database fails the step.
+    QSqlQuery rename(dm->database());
+    ASSERT_TRUE(rename.exec("ALTER TABLE Medicos.Medicos RENAME TO Estragada"));
+    form->executar(1)->click();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(form->eye(1).step, 3);
+    EXPECT_TRUE(form->executar(1)->isEnabled());
+
+    ASSERT_TRUE(rename.exec("ALTER TABLE Medicos.Estragada RENAME TO Medicos"));
+    form->executar(1)->click();
+    EXPECT_EQ(form->eye(1).step, 4);
+    EXPECT_TRUE(Contains(Log(), "header Dra. Alves"));
+}
+
 TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
     UseMapPlugin("Tangencial");  // no Axial in the map directory
     form->executar(0)->click();

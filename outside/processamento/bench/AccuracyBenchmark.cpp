@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
             continue;
         }
         const bool sphere = c.trueAxis < 0;
-        char axis[8] = "-";
+        char axis[12] = "-";  // any int fits
         if (!sphere) std::snprintf(axis, sizeof axis, "%d", c.trueAxis);
         std::printf("%-34s %8.3f %8.3f %8.3f %8.3f %6s %6d  %s\n", c.cornea.c_str(), c.truePower,
                     sphere ? 0.5 * (r.k.steepPower + r.k.flatPower) : r.k.steepPower, c.trueCylinder, r.k.powerDifference, axis,
