@@ -197,17 +197,13 @@ void TfrmCalib::CreateControls() {
     connect(btnAjuda_, &QPushButton::clicked, this, help);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
 
-    SetCurrentSphere(1);
-    ShowCheckMarks(0);
-    ShowLastCalibration();
+    StartOver();
 }
 
 void TfrmCalib::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    SetCurrentSphere(1);
-    ShowCheckMarks(0);
-    ShowLastCalibration();
+    StartOver();
 }
 
 void TfrmCalib::done(int result) {
@@ -216,6 +212,12 @@ void TfrmCalib::done(int result) {
     lateral_.Clear();
     result_.Clear();
     QDialog::done(result);
+}
+
+void TfrmCalib::StartOver() {
+    SetCurrentSphere(1);
+    ShowCheckMarks(0);
+    ShowLastCalibration();
 }
 
 void TfrmCalib::SetCurrentSphere(int sphere) {

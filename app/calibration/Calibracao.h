@@ -4,6 +4,7 @@
 // calibration goes to "ORVIA.INI".
 #pragma once
 
+#include "CalibrationSpheres.h"
 #include "MemoryStream.h"
 
 #include <QDateTime>
@@ -49,6 +50,8 @@ private:
     void ProcessClick();
     void ProcessSphere();
     void SaveCalibration();
+    // The first sphere current, no check marks, the last calibration's date.
+    void StartOver();
     void ShowCheckMarks(int upTo);
     void ShowLastCalibration();
 
@@ -66,8 +69,8 @@ private:
     MemoryStream result_;
 
     QWidget *picture_ = nullptr;
-    std::array<QWidget *, 4> outlines_{};
-    std::array<QLabel *, 4> checks_{};
+    std::array<QWidget *, kCalibrationSphereCount> outlines_{};
+    std::array<QLabel *, kCalibrationSphereCount> checks_{};
     QLabel *lblRaio_ = nullptr;
     QLabel *lblUltimaCalib_ = nullptr;
     QPushButton *btnProcessar_ = nullptr;
