@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,15 +78,6 @@ QString ModelName(int model, const QString &fallback) {
 }
 
 }  // namespace
-
-double LeadingNumber(const QString &text) {
-    const std::string s = text.trimmed().toStdString();
-    for (std::size_t length = s.size(); length > 0; --length) {
-        double value = 0.0;
-        if (TryParseReal(std::string_view(s).substr(0, length), '.', value)) return value;
-    }
-    return 0.0;
-}
 
 MapImageLabel::MapImageLabel(QWidget *parent) : QLabel(parent) {
     setMouseTracking(true);
@@ -166,8 +156,9 @@ QWidget *TfrmMapa::BuildHeader() {
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->setFixedSize(110, 110);
     logo->setAlignment(Qt::AlignCenter);
-    const QString logoPath = QDir(input_.programDirectory).filePath(QStringLiteral("LogoClinica.bmp"));
-    if (QFileInfo::exists(logoPath)) logo->setPixmap(QPixmap(logoPath).scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage clinicLogo = ClinicLogo(input_.programDirectory);
+    if (!clinicLogo.isNull())
+        logo->setPixmap(QPixmap::fromImage(clinicLogo).scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     row->addWidget(logo);
 
     auto *band = new QFrame(header);
@@ -575,9 +566,8 @@ void TfrmMapa::ShowViews() {
 }
 
 void TfrmMapa::FillScalePanel() {
-    const PersonalisedValues values = views_->ScaleValues();
-    const double numbers[4] = {values.max, values.min, values.centre, values.step};
-    for (std::size_t i = 0; i < 4; ++i) scaleEdits_[i]->setText(QString::fromStdString(FormatFloat("0.00", numbers[i])));
+    const std::array<QString, 4> texts = views_->ScaleTexts();
+    for (std::size_t i = 0; i < 4; ++i) scaleEdits_[i]->setText(texts[i]);
 }
 
 void TfrmMapa::ShowReadout(MapTab tab, const ReadoutTexts &texts, int column) {
@@ -616,7 +606,9 @@ void TfrmMapa::ViewMouseDown(MapTab tab, QPoint point, Qt::MouseButton button) {
         const ReadoutTexts texts{shown[0]->text(), shown[1]->text(), shown[2]->text(), shown[3]->text()};
         views_->AddAnnotation(point.x(), point.y(), texts);
         markedOnColourMap_ = tab == MapTab::Colour;
-        ShowReadout(MapTab::Colour, texts, 1);
+        // The clicked view's panel; the absolute view's panel follows every mark, the colour
+        // map's only its own.
+        if (tab == MapTab::Colour) ShowReadout(MapTab::Colour, texts, 1);
         ShowReadout(MapTab::Absolute, texts, 1);
     } else if (button == Qt::RightButton) {
         views_->ClearAnnotations();

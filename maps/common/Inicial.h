@@ -147,7 +147,4 @@ private:
     bool markedOnColourMap_ = false;  // the last mark was set on the colour map
 };
 
-// The number in an edit box: the longest valid prefix with "." as decimal point, or 0.
-double LeadingNumber(const QString &text);
-
 }  // namespace orvia::maps

@@ -245,14 +245,31 @@ void MapViews::ClearAnnotations() {
     ComposeAbsolute();
 }
 
+double LeadingNumber(const QString &text) {
+    const std::string s = text.trimmed().toStdString();
+    for (std::size_t length = s.size(); length > 0; --length) {
+        double value = 0.0;
+        if (TryParseReal(std::string_view(s).substr(0, length), '.', value)) return value;
+    }
+    return 0.0;
+}
+
 PersonalisedValues MapViews::ScaleValues() const {
     const ColourScale &s = results_->scale;
     return {s.max, s.min, s.centre, s.step};
 }
 
+std::array<QString, 4> MapViews::ScaleTexts() const {
+    const PersonalisedValues v = ScaleValues();
+    return {Format("0.00", v.max), Format("0.00", v.min), Format("0.00", v.centre), Format("0.00", v.step)};
+}
+
 bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
-    const PersonalisedValues current = ScaleValues();
-    if (typed.max == current.max && typed.min == current.min && typed.centre == current.centre && typed.step == current.step)
+    // The operator sees two decimals: a value is changed only when it differs from what the
+    // panel shows, not from the unrounded scale behind it.
+    const std::array<QString, 4> shown = ScaleTexts();
+    if (typed.max == LeadingNumber(shown[0]) && typed.min == LeadingNumber(shown[1]) &&
+        typed.centre == LeadingNumber(shown[2]) && typed.step == LeadingNumber(shown[3]))
         return false;
     ComputeNormalisedScale(exam_.d, exam_.counts, results_->scale, personalised ? &typed : nullptr);
     WriteLevelFile(levelFileDirectory_, results_->scale, SystemDecimalSeparator());

@@ -93,9 +93,14 @@ public:
     QPoint marker() const { return marker_; }
     bool marked() const { return marker_ != QPoint(1000, 1000); }
 
-    // The scale panel: the four values it shows, and "OK". Returns false (and does nothing)
-    // when no value differs from the current scale.
+    // The scale panel. The current Max, Min, Centre and Step; the texts the panel shows for
+    // them ("0.00", "." as decimal point); and "OK", which compares the typed values with
+    // the ones shown: when none differs it returns false and changes nothing (no level
+    // moves, the level file is not rewritten); otherwise it recomputes the scale (the typed
+    // values when `personalised`, else the automatic ones), writes the level file and
+    // redraws every view.
     PersonalisedValues ScaleValues() const;
+    std::array<QString, 4> ScaleTexts() const;
     bool ApplyScale(const PersonalisedValues &typed, bool personalised);
 
     // The threshold track bar: range and start position in half dioptres.
@@ -139,5 +144,8 @@ private:
     QImage legend15_, legend25_;
     int thresholdMinimum_ = 0, thresholdMaximum_ = 0, thresholdPosition_ = 0;
 };
+
+// The number in an edit box: the longest valid prefix with "." as decimal point, or 0.
+double LeadingNumber(const QString &text);
 
 }  // namespace orvia::maps

@@ -1,19 +1,18 @@
 #include "Relatorio.h"
 
-#include "Bmp.h"
 #include "Canvas.h"
+#include "ClinicFiles.h"
 #include "Errors.h"
-#include "IniFile.h"
 #include "Legends.h"
 #include "NumericView.h"
 #include "Rasters.h"
+#include "ReportPrinting.h"
 #include "TabularView.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -97,12 +96,8 @@ void TfrmRelat::SetUpPrinter(QPrinter &printer) const {
 }
 
 bool TfrmRelat::Print(QWidget *parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    PaintOn(printer);
-    return true;
+    return ReportPrinting::Print(
+        parent, [this](QPrinter &printer) { SetUpPrinter(printer); }, [this](QPrinter &printer) { PaintOn(printer); });
 }
 
 void TfrmRelat::Preview(QWidget *parent) {
@@ -127,6 +122,14 @@ void TfrmRelat::WritePdf(const QString &path) const {
 }
 
 // ---- BuildMapReport ----
+
+QImage ClinicLogo(const QString &programDirectory) {
+    const std::optional<Bitmap> logo = ReadClinicLogo(programDirectory.toStdString());
+    if (!logo) return {};
+    return QImage(reinterpret_cast<const uchar *>(logo->pixels.data()), logo->width, logo->height, logo->width * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
 
 namespace {
 
@@ -155,17 +158,13 @@ void FrameRect(QPainter &painter, const QRect &rect) {
 
 // Logo and the four clinic labels; a missing file leaves them empty.
 void AddClinic(ReportPage &page, const QString &programDirectory) {
-    if (const auto logo = LoadBmp((programDirectory + QStringLiteral("/LogoClinica.bmp")).toStdString())) {
-        const QImage image(reinterpret_cast<const uchar *>(logo->pixels.data()), logo->width, logo->height,
-                           logo->width * 4, QImage::Format_RGB32);
-        page.AddPicture({kReportLogo, image.copy(), true, false});
-    }
-    const IniFile clinic((programDirectory + QStringLiteral("/DadosClinica.ini")).toStdString());
-    const auto value = [&](const char *key) { return QString::fromStdString(clinic.ReadString("DADOS", key, "")); };
-    page.AddText({127, 13}, value("Nome"), Arial(16, true));
-    page.AddText({127, 39}, value("Endereco"), Arial(10));
-    page.AddText({127, 57}, value("CidadeEst"), Arial(10));
-    page.AddText({127, 75}, value("Fone"), Arial(10));
+    const QImage logo = ClinicLogo(programDirectory);
+    if (!logo.isNull()) page.AddPicture({kReportLogo, logo, true, false});
+    const ClinicData clinic = ReadClinicData(programDirectory.toStdString());
+    page.AddText({127, 13}, QString::fromStdString(clinic.name), Arial(16, true));
+    page.AddText({127, 39}, QString::fromStdString(clinic.address), Arial(10));
+    page.AddText({127, 57}, QString::fromStdString(clinic.cityState), Arial(10));
+    page.AddText({127, 75}, QString::fromStdString(clinic.phone), Arial(10));
 }
 
 // The maker's emblem at the top right: Placido rings beside the name, a short rule under it,

@@ -92,7 +92,8 @@ public:
 
     // A4 landscape, margins of 10 mm, the title as document name.
     void SetUpPrinter(QPrinter &printer) const;
-    // The system's print dialog, then the printer it chose; false when cancelled.
+    // Prints on the default printer, or, when none is configured, on the one chosen in the
+    // print dialog (ReportPrinting); false when the dialog was cancelled.
     bool Print(QWidget *parent);
     // The print preview window.
     void Preview(QWidget *parent);
@@ -170,8 +171,12 @@ struct MapReportInput {
     QImage frontal;                       // camera image, 640 x 480; null when absent
     QImage lateral;                       // null when absent
     QImage surface;                       // view 2: the 3D chart's picture
-    QString programDirectory;             // "DadosClinica.ini" and "LogoClinica.bmp"
+    QString programDirectory;             // of the installation whose clinic files are printed
 };
+
+// The clinic logo of the installation whose program directory is `programDirectory` (see
+// ClinicFiles.h); null when there is none.
+QImage ClinicLogo(const QString &programDirectory);
 
 // A new report form holding view `view` (1..6, the window's tab index + 1). Throws
 // std::invalid_argument for another view number or a missing exam or computation.

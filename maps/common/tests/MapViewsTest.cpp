@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 namespace orvia::maps {
 namespace {
 
@@ -152,6 +155,49 @@ TEST_F(MapViewsTest, ScaleOkRecomputesOnlyWhenAValueChanged) {
     EXPECT_TRUE(views->ApplyScale(current, false));
     EXPECT_FALSE(views->results().scale.personalised);
     EXPECT_DOUBLE_EQ(views->results().scale.step, current.step);
+}
+
+TEST_F(MapViewsTest, ScaleOkComparesTheValuesAsThePanelShowsThem) {
+    // 38.5 to 47.5 D around a mean of 43: Max 48, Min 38, Step 10 / 15 = 0.6667, shown "0.67".
+    exam = testing::ToricExam(38.5, 9.0, 30);
+    exam.centreX = 320;
+    exam.centreY = 240;
+    const auto shown = [&] {
+        const std::array<QString, 4> texts = views->ScaleTexts();
+        return PersonalisedValues{LeadingNumber(texts[0]), LeadingNumber(texts[1]), LeadingNumber(texts[2]),
+                                  LeadingNumber(texts[3])};
+    };
+    const struct {
+        const char *label;
+        double step;  // typed into "Incremento:"; NAN keeps the shown text
+        bool personalised, recomputed;
+    } cases[] = {
+        {"untouched, automatic", NAN, false, false},
+        {"untouched, personalised", NAN, true, false},
+        {"a hundredth more, personalised", 0.68, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        Make(exam);
+        ASSERT_EQ(views->ScaleTexts(), (std::array<QString, 4>{"48.00", "38.00", "43.00", "0.67"}));
+        std::filesystem::remove(dir / "niveis.nvl");
+        const std::array<double, 15> levels = views->results().scale.level;
+        const QImage before = views->view(MapTab::Colour);
+        PersonalisedValues typed = shown();
+        if (!std::isnan(c.step)) typed.step = c.step;
+
+        EXPECT_EQ(views->ApplyScale(typed, c.personalised), c.recomputed);
+        EXPECT_EQ(std::filesystem::exists(dir / "niveis.nvl"), c.recomputed);
+        EXPECT_EQ(views->results().scale.personalised, c.recomputed && c.personalised);
+        if (c.recomputed) {
+            EXPECT_DOUBLE_EQ(views->results().scale.level[14], 43.0 + 7 * 0.68);
+            EXPECT_NE(views->view(MapTab::Colour), before);
+        } else {
+            EXPECT_EQ(views->results().scale.level, levels);
+            EXPECT_DOUBLE_EQ(views->results().scale.step, 10.0 / 15.0);
+            EXPECT_EQ(views->view(MapTab::Colour), before);
+        }
+    }
 }
 
 TEST_F(MapViewsTest, ThresholdRangeAndView) {

@@ -1,6 +1,8 @@
 // The map window driven through its real widgets.
+#include "Bmp.h"
 #include "Inicial.h"
 #include "MapFixtures.h"
+#include "ScriptedPrinting.h"
 #include "Surface3D.h"
 #include "TempDir.h"
 
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace orvia::maps {
 namespace {
@@ -80,6 +84,27 @@ TEST_F(MapWindowTest, HeaderShowsThePatientAndHidesTheLateralPanelWithoutImage) 
     QStringList tabs;
     for (int i = 0; i < window->pages()->count(); ++i) tabs << window->pages()->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Mapa Colorido", "Mapa 3D", "Threshold", "Tabular", "Numérico", "Absoluto"}));
+}
+
+TEST_F(MapWindowTest, ClinicLogoFromTheDataDirectory) {
+    orvia::testing::TempDir data;
+    dir.Write("ORVIA.INI", "[DIRETORIOS]\r\nDIRCT=" + data.path().string() + "\r\n");
+    SaveBmp(data / "LogoClinica.bmp", Bitmap(100, 100, 0xFF2040C0u));
+    Open(Exam());
+    const QImage logo = Find<QLabel>("imgLogo")->pixmap().toImage();
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.pixel(logo.width() / 2, logo.height() / 2) & 0xFFFFFFu, 0x2040C0u);
+}
+
+TEST_F(MapWindowTest, ImprimirPrintsTheViewOnScreenOnTheDefaultPrinter) {
+    Open(Exam());
+    const QString pdf = QString::fromStdString(dir / "impresso.pdf");
+    testing::ScriptedPrinting printing(pdf, QStringLiteral("Recepção"));
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Absolute));
+    QTest::mouseClick(Find<QPushButton>("btnImprimir"), Qt::LeftButton);
+    EXPECT_EQ(printing.dialogs, 0);
+    EXPECT_EQ(printing.selected, QStringList{QStringLiteral("Recepção")});
+    EXPECT_EQ(dir.Read("impresso.pdf").substr(0, 4), "%PDF");
 }
 
 TEST_F(MapWindowTest, LateralImageIsShownWithItsLine) {
@@ -179,6 +204,58 @@ TEST_F(MapWindowTest, ScaleOkRecomputesOnlyAfterAChange) {
     EXPECT_DOUBLE_EQ(window->views().results().scale.step, 0.25);
     EXPECT_TRUE(window->views().results().scale.personalised);
     EXPECT_NE(Shown("imgMapa"), before);
+}
+
+TEST_F(MapWindowTest, ScaleOkOnAnUntouchedPanelChangesNothing) {
+    // Step 10 / 15 D, shown as "0.67".
+    MapExam exam = testing::ToricExam(38.5, 9.0, 30);
+    exam.centreX = 320;
+    exam.centreY = 240;
+    for (const bool personalised : {false, true}) {
+        SCOPED_TRACE(personalised ? "Personalizada" : "automatic");
+        Open(exam);
+        const std::array<double, 15> levels = window->views().results().scale.level;
+        const QImage before = Shown("imgMapa");
+        std::filesystem::remove(dir / "niveis.nvl");
+        QTest::mouseClick(Find<QPushButton>("btnEscala"), Qt::LeftButton);
+        EXPECT_EQ(Find<QLineEdit>("edtIncremento")->text(), "0.67");
+        if (personalised) Find<QCheckBox>("chkPersonalizada")->click();
+        QTest::mouseClick(Find<QPushButton>("btnOK"), Qt::LeftButton);
+        EXPECT_FALSE(Find<QWidget>("pnlEscala")->isVisible());
+        EXPECT_EQ(window->views().results().scale.level, levels);
+        EXPECT_FALSE(window->views().results().scale.personalised);
+        EXPECT_FALSE(std::filesystem::exists(dir / "niveis.nvl"));  // not rewritten
+        EXPECT_EQ(Shown("imgMapa"), before);
+    }
+}
+
+TEST_F(MapWindowTest, AMarkFillsTheClickedViewsPanelAndTheAbsoluteViewsPanel) {
+    const struct {
+        MapTab tab;
+        const char *view;
+        bool colourPanel;  // the colour map's second column takes the readout
+    } cases[] = {
+        {MapTab::Colour, "imgMapa", true},
+        {MapTab::Absolute, "imgAbsoluto", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.view);
+        Open(Exam());
+        window->pages()->setCurrentIndex(static_cast<int>(c.tab));
+        QLabel *view = Find<QLabel>(c.view);
+        const QPoint at = Centre() + QPoint(50, 30);
+        MoveMouse(view, at);
+        const char *suffix = c.tab == MapTab::Absolute ? "A" : "";
+        const QString angle = Text(QStringLiteral("lblAngulo1%1").arg(QLatin1String(suffix)).toLatin1().constData());
+        const QString power = Text(QStringLiteral("lblDioptria1%1").arg(QLatin1String(suffix)).toLatin1().constData());
+        ASSERT_TRUE(power.endsWith(" D"));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        ASSERT_EQ(window->views().annotations().size(), 1);
+        EXPECT_EQ(Text("lblAngulo2A"), angle);
+        EXPECT_EQ(Text("lblDioptria2A"), power);
+        EXPECT_EQ(Text("lblAngulo2"), c.colourPanel ? angle : QString());
+        EXPECT_EQ(Text("lblDioptria2"), c.colourPanel ? power : QString());
+    }
 }
 
 TEST_F(MapWindowTest, ThresholdLabelAndUpdate) {

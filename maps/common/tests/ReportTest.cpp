@@ -1,7 +1,8 @@
 // The printed map report, painted into an image at one pixel per report pixel and read at
 // chosen pixels and texts: legends by view, the tabular and numeric views, the readout box,
 // the threshold key, the clinic data, the eye images, the marks of each module, the scaling
-// onto other devices, the PDF file and the show-time texts of the entry point.
+// onto other devices, the printing route (default printer or dialog), the PDF file and the
+// show-time texts of the entry point.
 #include "Bmp.h"
 #include "Errors.h"
 #include "Legends.h"
@@ -11,6 +12,7 @@
 #include "Rasters.h"
 #include "ReportEntry.h"
 #include "Rounding.h"
+#include "ScriptedPrinting.h"
 #include "TabularView.h"
 #include "TempDir.h"
 #include "TextList.h"
@@ -329,6 +331,37 @@ TEST(ReportHeader, ClinicLabelsAndLogoFromTheProgramDirectory) {
     }
 }
 
+TEST(ReportHeader, ClinicLabelsAndLogoFromTheDataDirectoryElseFromTheProgramDirectory) {
+    const struct {
+        const char *label;
+        bool inData, inProgram;
+        const char *name;
+        QRgb logo;
+    } cases[] = {
+        {"both places", true, true, "Clínica dos Dados", kBlue},
+        {"data directory only", true, false, "Clínica dos Dados", kBlue},
+        {"program directory only", false, true, "Clínica do Programa", kRed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        orvia::testing::TempDir program;
+        orvia::testing::TempDir data;
+        program.Write("ORVIA.INI", "[ORVIA]\r\nTIPO=2\r\n[DIRETORIOS]\r\nDIRCT=" + data.path().string() + "\r\n");
+        if (c.inData) {
+            data.Write("DadosClinica.ini", "[DADOS]\r\nNome=Clínica dos Dados\r\nFone=(11) 5555-0101\r\n");
+            SaveBmp(data / "LogoClinica.bmp", Bitmap(50, 30, kBlue));
+        }
+        if (c.inProgram) {
+            program.Write("DadosClinica.ini", "[DADOS]\r\nNome=Clínica do Programa\r\nFone=(19) 3232-0000\r\n");
+            SaveBmp(program / "LogoClinica.bmp", Bitmap(50, 30, kRed));
+        }
+        const auto report = BuildMapReport(1, InputFor(Toric(), QString::fromStdString(program.path().string())));
+        EXPECT_EQ(TextAt(*report, {127, 13}), QString::fromUtf8(c.name));
+        EXPECT_EQ(TextAt(*report, {127, 75}), c.inData ? "(11) 5555-0101" : "(19) 3232-0000");
+        EXPECT_EQ(Count(Paint(*report), c.logo, kReportLogo), 50 * 30);
+    }
+}
+
 TEST(ReportHeader, FrontalImageScaledLateralImageUnscaledEachWithItsCaption) {
     QImage frontal(640, 480, QImage::Format_RGB32);
     frontal.fill(kBlue);
@@ -423,6 +456,37 @@ TEST(ReportDevices, PageScalesOntoALargerDeviceAndWritesAnA4LandscapePdf) {
     EXPECT_EQ(bytes.substr(0, 4), "%PDF");
     EXPECT_NE(bytes.find("/MediaBox [0 0 842.0"), std::string::npos);  // 297 x 210 mm in points
     EXPECT_THROW(report->WritePdf(QString::fromStdString(dir / "no/such/dir/r.pdf")), FileError);
+}
+
+TEST(ReportDevices, PrintGoesToTheDefaultPrinterAndWithoutOneThroughTheDialog) {
+    const auto report = BuildMapReport(1, InputFor(Toric()));
+    const struct {
+        const char *defaultPrinter;
+        bool dialogAccepts;
+        bool printed;
+        int dialogs;
+    } cases[] = {
+        {"Consultório 2", false, true, 0},  // straight to the default printer, no dialog
+        {"", true, true, 1},                // no default printer: the dialog, here accepted
+        {"", false, false, 1},              // the dialog cancelled: nothing printed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.defaultPrinter);
+        orvia::testing::TempDir dir;
+        testing::ScriptedPrinting printing(QString::fromStdString(dir / "impresso.pdf"), QString::fromUtf8(c.defaultPrinter),
+                                           c.dialogAccepts);
+        EXPECT_EQ(report->Print(nullptr), c.printed);
+        EXPECT_EQ(printing.dialogs, c.dialogs);
+        EXPECT_EQ(printing.selected, *c.defaultPrinter ? QStringList{QString::fromUtf8(c.defaultPrinter)} : QStringList{});
+        if (c.dialogs) EXPECT_EQ(printing.pageOrientationInDialog, QPageLayout::Landscape);  // laid out before the dialog
+        const std::string bytes = dir.Read("impresso.pdf");
+        if (!c.printed) {
+            EXPECT_TRUE(bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+        EXPECT_NE(bytes.find("/MediaBox [0 0 842.0"), std::string::npos);  // A4 landscape on whichever printer
+    }
 }
 
 TEST(ReportEntry, ShowTimeTextsAndThreshold) {
