@@ -499,6 +499,30 @@ bool TTable::Post() {
     return true;
 }
 
+bool TTable::StoreFields(int key, const std::vector<std::pair<QString, QVariant>> &values) {
+    if (!active()) throw DatabaseError(QStringLiteral("A tabela %1 não está aberta.").arg(def_.name));
+    if (values.empty()) return true;
+    QStringList columns;
+    QVariantList binds;
+    for (const auto &[field, value] : values) {
+        const FieldDef &def = FieldOf(field);
+        if (def.type == FieldType::AutoKey)
+            throw DatabaseError(QStringLiteral("O campo %1 não pode ser alterado.").arg(def.name));
+        columns << QuoteIdentifier(def.name) + QStringLiteral(" = ?");
+        binds << ToStorage(def, value);
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(Qualified(), columns.join(QStringLiteral(", ")), QuoteIdentifier(kKeyField)));
+    for (const QVariant &bind : binds) query.addBindValue(bind);
+    query.addBindValue(key);
+    if (!query.exec()) throw EngineError(query.lastError().text());
+    const bool stored = query.numRowsAffected() > 0;
+    query.finish();
+    if (stored && state_ == TableState::Browse && hasRow_ && Key() == key) Refresh();
+    return stored;
+}
+
 void TTable::Cancel() {
     if (state_ != TableState::Edit && state_ != TableState::Insert) return;
     row_ = saved_;

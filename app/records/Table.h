@@ -136,6 +136,12 @@ public:
 
     void SetOnPostError(PostErrorHandler handler) { onPostError_ = std::move(handler); }
 
+    // Stores `values` (field name, value) into the row whose key is `key`, wherever the table
+    // stands and whatever its filter and link; the table does not move. Values are cut and
+    // converted as SetValue does. False when there is no such row; an engine error throws.
+    // The current row reads the stored values when it is that row (and is not being edited).
+    bool StoreFields(int key, const std::vector<std::pair<QString, QVariant>> &values);
+
     // The table's quoted name inside its own attached file, for SQL: "Exames"."Exames".
     QString Qualified() const;
 

@@ -232,12 +232,10 @@ void TfrmExames::CreateControls() {
     pnlFindPac_->hide();
     rightLayout->addWidget(pnlFindPac_, 1);
     connect(pnlFindPac_, &TPatientSearchPanel::modeChanged, this, [this](int mode) { SearchModeChanged(mode); });
-    connect(pnlFindPac_, &TPatientSearchPanel::patientPicked, this, [this](const SearchPick &pick) {
-        currentPatientName_ = pick.caption;
-        currentPhysician_ = pick.physician;
-        currentPatient_ = pick.patient;
-        LocatePatient(pick.patient);
-    });
+    // The patient picked or highlighted in the search grid is the current patient.
+    connect(pnlFindPac_, &TPatientSearchPanel::patientPicked, this, [this](const SearchPick &pick) { MakeCurrentPatient(pick); });
+    connect(pnlFindPac_, &TPatientSearchPanel::patientHighlighted, this,
+            [this](const SearchPick &pick) { MakeCurrentPatient(pick); });
     connect(pnlFindPac_, &TPatientSearchPanel::showRequested, this,
             [this](const SearchPick &pick) { ui::RunGuarded(this, [this, pick] { ShowSearchResult(pick); }); });
 
@@ -402,18 +400,11 @@ QWidget *TfrmExames::CreateInfoPanel() {
     chkAutomatico_ = new QCheckBox(QStringLiteral("Automático"), p);
     chkAutomatico_->setObjectName(QStringLiteral("chkAutomatico"));
     chkAutomatico_->setChecked(true);
-    // The memos edit the current exam row; moving to another row or a save button stores it.
-    auto memoField = [this](QPlainTextEdit *editor, const QString &field) {
-        connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, field] {
-            if (fillingMemos_ || examplesMode_ || !data_.tblExames.active() || data_.tblExames.IsEmpty()) return;
-            ui::RunGuarded(this, [&] {
-                if (data_.tblExames.state() == records::TableState::Browse) data_.tblExames.Edit();
-                data_.tblExames.SetValue(field, editor->toPlainText());
-            });
-        });
-    };
-    memoField(dbDiag_, QStringLiteral("Diag"));
-    memoField(dbObs_, QStringLiteral("Observacao"));
+    // The memos belong to the exam the panel shows: what is typed is stored into that exam,
+    // by its code, when the selection moves, before any action, or by a save button. The
+    // tables' current rows are never trusted for it: comparisons and the new-exam window move them.
+    connect(dbDiag_, &QPlainTextEdit::textChanged, this, [this] { diagTyped_ = diagTyped_ || !fillingMemos_; });
+    connect(dbObs_, &QPlainTextEdit::textChanged, this, [this] { obsTyped_ = obsTyped_ || !fillingMemos_; });
     connect(saveDiag_, &QPushButton::clicked, this, [this] { SaveMemo(); });
     connect(saveObs_, &QPushButton::clicked, this, [this] { SaveMemo(); });
     connect(chkAutomatico_, &QCheckBox::clicked, this, [this](bool checked) {
@@ -633,6 +624,7 @@ void TfrmExames::TreeChanged(QTreeWidgetItem *node) {
 void TfrmExames::ShowPhysicianLevel(int physician) {
     ShowToolbars(true, false, false);
     pnlPrincipalAtual_->setText(kPatientsCaption);
+    button(QStringLiteral("tbtCadPaciente"))->setEnabled(true);
     currentPhysician_ = physician;
     guard_ = true;
     RebuildTree(0);
@@ -748,6 +740,7 @@ void TfrmExames::ListSelectionChanged() {
     const TInfoNode info = InfoOf(item);
     if (!item->data(kExamItemRole).toBool()) {
         if (LocatePatient(info.code)) {
+            currentPatient_ = info.code;
             currentPhysician_ = data_.tblPacientes.AsInteger(QStringLiteral("CodMedico"));
             currentPatientName_ = data_.tblPacientes.AsString(QStringLiteral("Nome"));
         }
@@ -772,15 +765,38 @@ bool TfrmExames::LocatePatient(int code) {
 
 bool TfrmExames::LocateExam(int code) {
     if (!data_.tblExames.active()) return false;
-    // The exams table shows the current patient's exams: the exam's patient goes first.
-    QSqlQuery owner = Run(data_, QStringLiteral("SELECT CodPaciente FROM Exames.Exames WHERE Codigo = ?"), {code});
-    if (!owner.next()) return false;
-    if (!LocatePatient(owner.value(0).toInt())) return false;
-    return data_.tblExames.Key() == code || data_.tblExames.Locate(code);
+    return (data_.tblExames.Key() == code && !data_.tblExames.IsEmpty()) || openers_->LocateExam(code);
+}
+
+void TfrmExames::MakeCurrentPatient(const SearchPick &pick) {
+    currentPatientName_ = pick.caption;
+    currentPhysician_ = pick.physician;
+    currentPatient_ = pick.patient;
+    LocatePatient(pick.patient);
+}
+
+int TfrmExames::ActingPatient() const {
+    if (examplesMode_) return 0;
+    if (pnlFindPac_->isVisibleTo(this)) {
+        const std::optional<SearchPick> highlighted = pnlFindPac_->highlightedPatient();
+        return highlighted ? highlighted->patient : 0;
+    }
+    const QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (item && item->isSelected()) {
+        if (!item->data(kExamItemRole).toBool()) return InfoOf(item).code;
+        QSqlQuery owner = Run(data_, QStringLiteral("SELECT CodPaciente FROM Exames.Exames WHERE Codigo = ?"), {InfoOf(item).code});
+        return owner.next() ? owner.value(0).toInt() : 0;
+    }
+    return currentPatientName_.isEmpty() ? 0 : currentPatient_;
+}
+
+void TfrmExames::RelocateShownExam() {
+    if (shownExam_ != 0 && !examplesMode_) LocateExam(shownExam_);
 }
 
 void TfrmExames::ShowExamInformation(const TInfoNode &info) {
     records::TTable &exams = data_.tblExames;
+    shownExam_ = exams.Key();
     lblNomeExame_->setText(exams.AsString(QStringLiteral("Olho")) == QLatin1String("OD") ? QStringLiteral("Olho Direito")
                                                                                          : QStringLiteral("Olho Esquerdo"));
     lblData_->setText(ShortDateText(exams.AsDate(QStringLiteral("Data"))));
@@ -789,13 +805,18 @@ void TfrmExames::ShowExamInformation(const TInfoNode &info) {
     dbDiag_->setPlainText(exams.AsString(QStringLiteral("Diag")));
     dbObs_->setPlainText(exams.AsString(QStringLiteral("Observacao")));
     fillingMemos_ = false;
+    diagTyped_ = obsTyped_ = false;
     if (chkAutomatico_->isChecked()) DrawThumbnail();
     else ClearThumbnail();
-    // A responsible physician who is no longer registered leaves the name empty.
+    // A responsible physician who is no longer registered leaves the name empty (the same
+    // rule as the map headers and the export).
     const int physician = exams.AsInteger(QStringLiteral("CodResp"));
-    if (data_.tblMedicos.active() && data_.tblMedicos.Locate(physician))
-        lblNomeMedico_->setText(data_.tblMedicos.AsString(QStringLiteral("Nome")));
-    else lblNomeMedico_->clear();
+    if (data_.tblMedicos.active()) {
+        data_.tblMedicos.Locate(physician);
+        lblNomeMedico_->setText(data_.PhysicianName(physician));
+    } else {
+        lblNomeMedico_->clear();
+    }
     Q_UNUSED(info);
 }
 
@@ -814,18 +835,24 @@ void TfrmExames::ClearThumbnail() {
     openers_->ForgetThumbnail();
 }
 
-void TfrmExames::StoreMemos() {
-    records::TTable &exams = data_.tblExames;
-    if (exams.state() != records::TableState::Edit) return;
+void TfrmExames::StoreMemos(bool always) {
+    const bool diag = diagTyped_ || always;
+    const bool obs = obsTyped_ || always;
+    diagTyped_ = obsTyped_ = false;
+    if ((!diag && !obs) || shownExam_ == 0 || examplesMode_ || !data_.tblExames.active()) return;
+    std::vector<std::pair<QString, QVariant>> values;
+    if (diag) values.emplace_back(QStringLiteral("Diag"), dbDiag_->toPlainText());
+    if (obs) values.emplace_back(QStringLiteral("Observacao"), dbObs_->toPlainText());
     try {
-        if (!exams.Post()) exams.Cancel();
+        // An exam deleted meanwhile has nowhere to keep the text.
+        data_.tblExames.StoreFields(shownExam_, values);
     } catch (const std::exception &error) {
-        exams.Cancel();
+        // The typed text stays in the memo; a save button tries again.
         ui::ReportError(this, error);
     }
 }
 
-void TfrmExames::SaveMemo() { StoreMemos(); }
+void TfrmExames::SaveMemo() { StoreMemos(true); }
 
 void TfrmExames::ListDoubleClicked(QListWidgetItem *item) {
     if (!item) return;
@@ -865,11 +892,12 @@ void TfrmExames::ListDoubleClicked(QListWidgetItem *item) {
 // Deleting
 
 void TfrmExames::ExcluirPaciente() {
-    QListWidgetItem *item = lswPrincipal_->currentItem();
-    if (examplesMode_ || ((!item || !item->isSelected()) && currentPatientName_.isEmpty())) return;
+    if (examplesMode_) return;
     StoreMemos();
+    // The patient the screen highlights, located by its code: the table may stand elsewhere.
     records::TTable &patients = data_.tblPacientes;
-    if (patients.IsEmpty()) return;
+    const int acting = ActingPatient();
+    if (acting == 0 || !LocatePatient(acting)) return;
     const int code = patients.Key();
     const QString name = patients.AsString(QStringLiteral("Nome"));
     const QString question = QStringLiteral("Confirma a exclusão do paciente '") + name + QStringLiteral("' ?") +
@@ -893,6 +921,7 @@ void TfrmExames::ExcluirPaciente() {
         data_.tblLaudos.Refresh();
     }
     if (patients.Locate(code)) patients.Delete();
+    if (shownExam_ != 0 && !LocateExam(shownExam_)) shownExam_ = 0;
     currentPatientName_.clear();
     currentPatient_ = 0;
     if (pnlFindPac_->isVisibleTo(this)) {
@@ -916,6 +945,7 @@ void TfrmExames::ExcluirExame() {
     for (const std::string &path : {paths.a, paths.d, paths.m}) QFile::remove(QString::fromStdString(path));
     QDir().rmdir(QString::fromStdString(PatientDirectory(config_.examsDir, patient)));  // only when empty
     data_.tblExames.Delete();
+    if (code == shownExam_) shownExam_ = 0;
     openers_->ForgetThumbnail();
     if (examplesMode_) return;
     QTreeWidgetItem *node = trwExplorar_->currentItem();
@@ -948,8 +978,15 @@ void TfrmExames::OpenMapButton(const MapButton &map) {
             return;
         }
         const QString path = QDir(QString::fromStdString(config_.mapDir)).filePath(map.caption + LibrarySuffix());
-        if (examplesMode_) openers_->OpenSingleMapExample(path, selectedCaption_);
-        else openers_->OpenSingleMapPatient(path);
+        if (examplesMode_) {
+            openers_->OpenSingleMapExample(path, selectedCaption_);
+        } else if (item->data(kExamItemRole).toBool()) {
+            StoreMemos();
+            openers_->OpenSingleMapPatient(path, InfoOf(item).code);
+            RelocateShownExam();
+        } else {
+            ui::Dialogs::Information(this, kSelectExamMessage);  // a patient item is no exam
+        }
         return;
     }
     if (lswPrincipal_->count() < 2) {
@@ -962,8 +999,14 @@ void TfrmExames::OpenMapButton(const MapButton &map) {
         items.push_back({item->text(), InfoOf(item).code, InfoOf(item).kind});
     }
     const QString fileName = map.caption + LibrarySuffix();
-    if (examplesMode_) openers_->OpenComparisonExample(fileName, items);
-    else openers_->OpenComparisonPatient(fileName, items);
+    if (examplesMode_) {
+        openers_->OpenComparisonExample(fileName, items);
+        return;
+    }
+    StoreMemos();
+    // The comparison locates each chosen exam; afterwards the tables stand on the shown one again.
+    openers_->OpenComparisonPatient(fileName, items);
+    RelocateShownExam();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1100,9 +1143,11 @@ void TfrmExames::NovoPaciente() {
 }
 
 void TfrmExames::AlterarPaciente() {
-    if (examplesMode_ || data_.tblPacientes.IsEmpty()) return;
+    if (examplesMode_) return;
     StoreMemos();
-    const int patient = data_.tblPacientes.Key();
+    // The patient the screen highlights, located by its code: the table may stand elsewhere.
+    const int patient = ActingPatient();
+    if (patient == 0) return;
     TfrmCadastroPacientes form(programDir_, data_, this);
     if (!LocatePatient(patient)) return;
     form.SetLocateHandler([this](const QString &name) { return ShowRegisteredPatient(name); });
@@ -1216,8 +1261,7 @@ void TfrmExames::Exportador() {
     StoreMemos();
     const int code = InfoOf(item).code;
     if (!LocateExam(code)) return;
-    // The responsible physician is the one the information panel shows.
-    const QStringList lines = openers_->PatientExamHeader(lblNomeMedico_->text());
+    const QStringList lines = openers_->PatientExamHeader();
     std::array<std::string, 7> header;
     for (std::size_t i = 0; i < header.size(); ++i) header[i] = lines.value(static_cast<int>(i)).toStdString();
     const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));
@@ -1233,8 +1277,10 @@ namespace orvia {
 // New exam
 
 void TfrmExames::NovoExame() {
-    if (examplesMode_ || data_.tblPacientes.IsEmpty()) return;
+    if (examplesMode_) return;
     StoreMemos();
+    // The new exam is the shown patient's: located by its code, wherever the table stands.
+    if (currentPatient_ == 0 || !LocatePatient(currentPatient_)) return;
     QTreeWidgetItem *node = trwExplorar_->currentItem();
     const int position = AbsoluteIndex(node) - Level(node) + 2;
     TfrmNovoExame form(programDir_, config_, data_, this);
@@ -1250,6 +1296,8 @@ void TfrmExames::NovoExame() {
         else if (target) SelectNode(trwExplorar_, target);
     }
     data_.tblExames.Reopen();
+    // The reopened table stands on the patient's first exam: back to the one the panel shows.
+    RelocateShownExam();
 }
 
 }  // namespace orvia

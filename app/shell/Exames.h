@@ -85,6 +85,7 @@ public:
     QLabel *lblNomeMedico() const { return lblNomeMedico_; }
     QPlainTextEdit *dbDiag() const { return dbDiag_; }
     QPlainTextEdit *dbObs() const { return dbObs_; }
+    int shownExam() const { return shownExam_; }
     QPushButton *saveDiagButton() const { return saveDiag_; }
     QPushButton *saveObsButton() const { return saveObs_; }
     QLabel *imgVisualizar() const { return imgVisualizar_; }
@@ -165,8 +166,17 @@ private:
     // Makes exam `code` and its patient the current rows; false when the exam is gone.
     bool LocateExam(int code);
     bool LocatePatient(int code);
-    void StoreMemos();
+    // Stores the memos typed into the exam the panel shows (by its code, wherever the tables
+    // stand); `always` stores them even when untouched (the save buttons).
+    void StoreMemos(bool always = false);
     void SaveMemo();
+    // Puts the tables back on the exam the panel shows, after something else moved them.
+    void RelocateShownExam();
+    // The patient "Excluir Paciente" and "Alterar Paciente" act on: the search grid's
+    // highlighted patient while the search panel is shown, else the selected list item's
+    // patient (or the exam item's), else the patient picked last; 0 when there is none.
+    int ActingPatient() const;
+    void MakeCurrentPatient(const SearchPick &pick);
 
     void TabChanged(int index);
     void BuildExamplesTree();
@@ -186,6 +196,9 @@ private:
     bool examplesMode_ = false;
     bool guard_ = false;
     bool fillingMemos_ = false;
+    int shownExam_ = 0;      // the exam whose data the information panel shows
+    bool diagTyped_ = false;  // the memos hold text not yet stored into shownExam_
+    bool obsTyped_ = false;
     int currentPhysician_ = 0;
     int currentPatient_ = 0;
     QString currentPatientName_;

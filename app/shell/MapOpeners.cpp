@@ -260,6 +260,10 @@ QStringList MapOpeners::PatientExamHeader(const QString &physician) const {
             physician};
 }
 
+QStringList MapOpeners::PatientExamHeader() const {
+    return PatientExamHeader(data_.PhysicianName(data_.tblExames.AsInteger(QStringLiteral("CodResp"))));
+}
+
 QImage MapOpeners::OpenThumbnail(int examCode) {
     if (thumbnailShown_ && thumbnailExam_ == examCode) return {};
     if (!LocateExam(examCode)) return {};
@@ -328,17 +332,19 @@ void MapOpeners::OpenSingleMapExample(const QString &libraryPath, const QString 
     });
 }
 
-void MapOpeners::OpenSingleMapPatient(const QString &libraryPath) {
+void MapOpeners::OpenSingleMapPatient(const QString &libraryPath, int examCode) {
     const records::TTable &exams = data_.tblExames;
+    if (!LocateExam(examCode)) {
+        ui::Dialogs::Error(settings_.host, kMapNotProcessedMessage + QStringLiteral(" 3"));
+        return;
+    }
     const ExamPaths paths =
         PatientExamPaths(settings_.examsDir.toStdString(), exams.AsInteger(QStringLiteral("CodPaciente")), exams.Key());
     if (!FilesExist(paths)) {
         ui::Dialogs::Error(settings_.host, kMapNotProcessedMessage + QStringLiteral(" 3"));
         return;
     }
-    // The physician is the row the information panel positioned: the exam's responsible one.
-    ShowSingleMap(settings_, libraryPath, paths, exam_,
-                  [&] { return PatientExamHeader(data_.tblMedicos.AsString(QStringLiteral("Nome"))); });
+    ShowSingleMap(settings_, libraryPath, paths, exam_, [&] { return PatientExamHeader(); });
 }
 
 void MapOpeners::OpenComparisonPatient(const QString &fileName, const std::vector<ExplorerItem> &items) {
@@ -375,7 +381,7 @@ void MapOpeners::OpenComparisonPatient(const QString &fileName, const std::vecto
                                ui::DialogIcon::Warning, ui::DialogButtons::Ok});
             return;
         }
-        arrays.Store(i, exam_, PatientExamHeader(data_.PhysicianName(exams.AsInteger(QStringLiteral("CodResp")))));
+        arrays.Store(i, exam_, PatientExamHeader());
     }
     CallProcessaMapas(library, settings_, arrays, choice);
     library.Release();

@@ -97,11 +97,11 @@ public:
     void ForgetThumbnail() { thumbnailShown_ = false; }
 
     // One exam with the single-map plug-in at `libraryPath`: the example named by the selected
-    // list caption from its sixth character on ("OS - Normal06" is Normal06), or the exams
-    // table's current row with its patient's header and the physicians table's current row
-    // as the responsible physician.
+    // list caption from its sixth character on ("OS - Normal06" is Normal06), or the patient's
+    // exam `examCode`, located first, with its patient's header and its responsible physician.
+    // An exam no longer stored gives the "not processed" message, as missing files do.
     void OpenSingleMapExample(const QString &libraryPath, const QString &selectedCaption);
-    void OpenSingleMapPatient(const QString &libraryPath);
+    void OpenSingleMapPatient(const QString &libraryPath, int examCode);
 
     // A comparison by the library `fileName` of the map directory, offered the exams of the
     // content list `items`: the patient's exams (found in the exams table by their codes) or
@@ -112,14 +112,18 @@ public:
     // The seven header lines of the exams table's current row: its patient's name, code and
     // RG, the eye in words, date, time, and `physician` as the responsible physician.
     QStringList PatientExamHeader(const QString &physician) const;
+    // The same with the row's responsible physician ("CodResp"): empty when no registered
+    // physician has that code. The panel, the single map, the comparisons and the export agree.
+    QStringList PatientExamHeader() const;
 
     // The current exam buffer: every reading overwrites it.
     const ExamData &exam() const { return exam_; }
 
-private:
     // Makes exam `code` the exams table's current row; moves the patients table to the exam's
     // patient when the master link hides it. False (tables where they were) when it is not there.
     bool LocateExam(int code);
+
+private:
 
     OpenerSettings settings_;
     records::TDMPrincipal &data_;

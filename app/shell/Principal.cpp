@@ -172,7 +172,11 @@ TfrmExames *TfrmPrincipal::explorer() const { return explorer_.data(); }
 
 void TfrmPrincipal::BtnImage1Click() {
     records::TTable &physicians = data_->tblMedicos;
-    physicians.Reopen();
+    // A table that cannot be opened is an error, not an empty table.
+    if (!physicians.Reopen()) {
+        ui::Dialogs::Plain(this, kTableErrorMessage);
+        return;
+    }
     if (physicians.IsEmpty()) {
         ui::Dialogs::Information(this, kRegisterPhysicianFirstMessage);
         return;

@@ -148,7 +148,12 @@ void TPatientSearchPanel::Open(bool showTips) {
 void TPatientSearchPanel::ShowPatientGrid(QAbstractItemModel *model) {
     sgPacLoc_->hide();
     dbGridPacLoc_->show();
-    if (dbGridPacLoc_->model() != model) dbGridPacLoc_->setModel(model);
+    if (dbGridPacLoc_->model() != model) {
+        dbGridPacLoc_->setModel(model);
+        // Each model comes with its own selection model: the highlight is followed on it.
+        connect(dbGridPacLoc_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { ui::RunGuarded(this, [this] { HighlightChanged(); }); });
+    }
     dbGridPacLoc_->setColumnWidth(0, 429);
     dbGridPacLoc_->setColumnWidth(1, 146);
 }
@@ -213,22 +218,39 @@ void TPatientSearchPanel::Localizar() {
     btnLocTreeNode_->setEnabled(true);
 }
 
-void TPatientSearchPanel::PickPatientRow(int row) {
-    if (mode_ == 3 || row < 0) return;
+std::optional<SearchPick> TPatientSearchPanel::PatientAt(int row) const {
+    if (mode_ == 3 || row < 0) return std::nullopt;
     records::PatientRow patient;
     try {
         if (mode_ == 0) {
-            if (!byName_ || row >= byName_->rowCount()) return;
+            if (!byName_ || row >= byName_->rowCount()) return std::nullopt;
             patient = byName_->patient(row);
         } else {
-            if (row >= found_->rowCount()) return;
+            if (!found_ || row >= found_->rowCount()) return std::nullopt;
             patient = found_->patient(row);
         }
     } catch (const std::out_of_range &) {
-        return;  // gone since the grid was filled
+        return std::nullopt;  // gone since the grid was filled
     }
+    return SearchPick{patient.name, patient.physician, patient.code, 0};
+}
+
+std::optional<SearchPick> TPatientSearchPanel::highlightedPatient() const {
+    if (mode_ == 3 || !dbGridPacLoc_->model()) return std::nullopt;
+    const QModelIndex current = dbGridPacLoc_->currentIndex();
+    if (!current.isValid() || current.model() != dbGridPacLoc_->model()) return std::nullopt;
+    return PatientAt(current.row());
+}
+
+void TPatientSearchPanel::HighlightChanged() {
+    if (const std::optional<SearchPick> patient = highlightedPatient()) emit patientHighlighted(*patient);
+}
+
+void TPatientSearchPanel::PickPatientRow(int row) {
+    const std::optional<SearchPick> patient = PatientAt(row);
+    if (!patient) return;
     picked_ = true;
-    pick_ = {patient.name, patient.physician, patient.code, 0};
+    pick_ = *patient;
     emit patientPicked(pick_);
 }
 

@@ -73,17 +73,26 @@ public:
     // whose record is gone since the search picks nothing.
     void PickPatientRow(int row);
     void PickExamRow(int row);
+    // The patient of the patients grid's highlighted row (modes 0 to 2): what "Excluir
+    // Paciente" and "Alterar Paciente" act on while the panel is shown. Nothing when no row is
+    // highlighted, in mode 3, or when its record is gone.
+    std::optional<SearchPick> highlightedPatient() const;
 
 signals:
     // The mode changed: the explorer enables its patient buttons for it.
     void modeChanged(int mode);
     // A patient (mode 0 to 2) was picked: the explorer makes it its current patient.
     void patientPicked(const SearchPick &pick);
+    // The highlighted row of the patients grid moved (a click, the keys, "Localizar" in mode
+    // 0, a new grid): the explorer makes its patient the current one.
+    void patientHighlighted(const SearchPick &pick);
     // Show this result in the tree ("Ver", or a double click).
     void showRequested(const SearchPick &pick);
 
 private:
     void ShowPatientGrid(QAbstractItemModel *model);
+    std::optional<SearchPick> PatientAt(int row) const;
+    void HighlightChanged();
     // The pick of an exams grid row; nothing for a row outside the grid or gone.
     std::optional<SearchPick> ExamPick(int row) const;
     void ExamDoubleClicked(int row);

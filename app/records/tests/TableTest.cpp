@@ -63,6 +63,34 @@ TEST_F(TableTest, ExamsFollowTheCurrentPatient) {
     EXPECT_EQ(Keys(dm->tblExames), (std::vector<int>{e3}));
 }
 
+TEST_F(TableTest, StoringFieldsByKeyLeavesTheTableWhereItStands) {
+    ASSERT_TRUE(dm->tblPacientes.Open());
+    ASSERT_TRUE(dm->tblExames.Open());
+    AddPatient("Ana");
+    const int e1 = AddExam("OD");
+    const int bia = AddPatient("Bia");
+    const int e2 = AddExam("OS");
+    ASSERT_TRUE(dm->tblPacientes.Locate(bia));
+    ASSERT_EQ(dm->tblExames.Key(), e2);
+
+    // Another patient's exam, hidden by the link: stored, nothing moves.
+    EXPECT_TRUE(dm->tblExames.StoreFields(e1, {{"Diag", "Ceratocone"}, {"Observacao", "Retorno"}}));
+    EXPECT_EQ(dm->tblPacientes.Key(), bia);
+    EXPECT_EQ(dm->tblExames.Key(), e2);
+    EXPECT_TRUE(dm->tblExames.IsNull("Diag"));
+    // The current row reads what is stored into it; an empty text is stored empty.
+    EXPECT_TRUE(dm->tblExames.StoreFields(e2, {{"Diag", "Normal"}, {"Observacao", ""}}));
+    EXPECT_EQ(dm->tblExames.AsString("Diag"), "Normal");
+    EXPECT_TRUE(dm->tblExames.IsNull("Observacao"));
+    EXPECT_FALSE(dm->tblExames.StoreFields(9999, {{"Diag", "x"}}));
+    EXPECT_THROW(dm->tblExames.StoreFields(e2, {{"Codigo", 7}}), DatabaseError);
+    EXPECT_THROW(dm->tblExames.StoreFields(e2, {{"Nenhum", 7}}), DatabaseError);
+
+    ASSERT_TRUE(dm->tblPacientes.Locate(1));
+    EXPECT_EQ(dm->tblExames.AsString("Diag"), "Ceratocone");
+    EXPECT_EQ(dm->tblExames.AsString("Observacao"), "Retorno");
+}
+
 TEST_F(TableTest, LocateAndFiltersIgnoreCase) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblMedicos.Open());

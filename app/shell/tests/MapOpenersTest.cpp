@@ -463,10 +463,7 @@ TEST_F(PatientWithExams, AMalformedFileAbortsEveryOpenerWithTheErrorAndTheWaitBo
             Answer(1, {"Olho Direito - 02/03/2004 10:00:00", "Olho Esquerdo - 02/03/2004 10:05:00"});
             openers->OpenComparisonPatient(Lib("Duplo"), items);
         },
-        [&] {
-            ASSERT_TRUE(data->tblExames.Locate(os1.code));
-            openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")));
-        },
+        [&] { openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), os1.code); },
         [&] { EXPECT_TRUE(openers->OpenThumbnail(os1.code).isNull()); },
     };
     for (std::size_t i = 0; i < std::size(openings); ++i) {
@@ -486,10 +483,11 @@ TEST_F(PatientWithExams, AMalformedFileAbortsEveryOpenerWithTheErrorAndTheWaitBo
     EXPECT_EQ(openers->thumbnailExam(), 0);
 }
 
-TEST_F(PatientWithExams, SingleMapOfThePatientsCurrentExam) {
-    ASSERT_TRUE(data->tblExames.Locate(os3.code));
-    data->tblMedicos.Locate(bia);  // positioned by the information panel
-    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")));
+TEST_F(PatientWithExams, SingleMapOfTheGivenExamWhereverTheTablesStand) {
+    // The tables stand on another exam and on another physician than os3's responsible one.
+    ASSERT_TRUE(data->tblExames.Locate(od.code));
+    data->tblMedicos.Locate(ana);
+    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), os3.code);
     EXPECT_EQ(Logged("mapa "), std::vector<std::string>{"window=" + Pointer(&host) +
                                                          " frontal=none lateral=none centre=304.0,240.0 model=2.0 factor=0.0245"});
     EXPECT_EQ(Logged("header "), (std::vector<std::string>{"Maria", std::to_string(maria), "12.345.678", "Olho Esquerdo",
@@ -499,21 +497,32 @@ TEST_F(PatientWithExams, SingleMapOfThePatientsCurrentExam) {
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(AnyLibraryResident());
     EXPECT_FALSE(TfrmAguarde::Instance().isVisible());
+
+    // A responsible physician no longer registered: empty, not the physicians table's row.
+    const Exam orphan = AddExam(maria, "OD", {2005, 1, 3}, {9, 0, 0}, "T", 777, 9);
+    data->tblMedicos.Locate(bia);
+    dir.Write("log.txt", "");
+    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), orphan.code);
+    ASSERT_EQ(Logged("header ").size(), 7u);
+    EXPECT_EQ(Logged("header ").at(6), "");
 }
 
 TEST_F(PatientWithExams, SingleMapWithAMissingFileOrLibrary) {
-    ASSERT_TRUE(data->tblExames.Locate(os1.code));
-    openers->OpenSingleMapPatient(Path("mapas/Nenhum.so"));  // no such library: nothing, silently
+    openers->OpenSingleMapPatient(Path("mapas/Nenhum.so"), os1.code);  // no such library: nothing, silently
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_EQ(openers->exam().centre.x, 302.0);  // the exam was read all the same
     EXPECT_FALSE(TfrmAguarde::Instance().isVisible());
 
     fs::remove(PatientExamPaths(examsDir(), maria, os1.code).m);
-    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")));
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].text, "Não foi possível processar o mapa selecionado. 3");
-    EXPECT_EQ(ui.dialogs[0].caption, "Informação");
-    EXPECT_EQ(ui.dialogs[0].icon, ui::DialogIcon::Error);
+    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), os1.code);
+    // An exam no longer stored is not replaced by whatever row the table stands on.
+    openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), 9999);
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    for (const ui::DialogRequest &shown : ui.dialogs) {
+        EXPECT_EQ(shown.text, "Não foi possível processar o mapa selecionado. 3");
+        EXPECT_EQ(shown.caption, "Informação");
+        EXPECT_EQ(shown.icon, ui::DialogIcon::Error);
+    }
     EXPECT_TRUE(Log().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +142,26 @@ TEST_F(PrincipalTest, ExplorerButtonNeedsAPhysicianThenOpensTheExplorerModally) 
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(principal.explorer(), nullptr);  // it freed itself; the next click makes a new one
     EXPECT_EQ(ui.dialogs.size(), 1u);
+}
+
+TEST_F(PrincipalTest, APhysiciansTableThatCannotOpenIsAnErrorNotAnEmptyTable) {
+    Install();
+    TfrmPrincipal principal(programDir());
+    principal.resize(800, 600);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return principal.button(1)->isEnabled(); }, 5000));
+    // The physicians' file is replaced by one that holds no physicians table.
+    principal.dataModule()->tblMedicos.Close();
+    const QString file = programDir() + "/db/" + principal.dataModule()->tblMedicos.definition().fileName();
+    ASSERT_TRUE(QFile::remove(file));
+    dir.Write(QDir(programDir()).relativeFilePath(file).toStdString(), "not a table");
+
+    ui.dialogs.clear();
+    principal.button(1)->click();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].text, kTableErrorMessage);
+    EXPECT_EQ(principal.explorer(), nullptr);
 }
 
 TEST_F(PrincipalTest, HelpOpensThePageOfTheProgramDirectory) {
