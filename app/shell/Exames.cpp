@@ -899,6 +899,7 @@ void TfrmExames::ExcluirPaciente() {
     const int acting = ActingPatient();
     if (acting == 0 || !LocatePatient(acting)) return;
     const int code = patients.Key();
+    const int physician = patients.AsInteger(QStringLiteral("CodMedico"));
     const QString name = patients.AsString(QStringLiteral("Nome"));
     const QString question = QStringLiteral("Confirma a exclusão do paciente '") + name + QStringLiteral("' ?") +
                              QLatin1Char('\n') +
@@ -926,6 +927,12 @@ void TfrmExames::ExcluirPaciente() {
     currentPatient_ = 0;
     if (pnlFindPac_->isVisibleTo(this)) {
         pnlFindPac_->SetMode(pnlFindPac_->mode());  // the results no longer list the patient
+        // Nor does the tree beside the panel.
+        if (QTreeWidgetItem *node = ChildWithCode(PhysicianNode(physician), code)) {
+            guard_ = true;
+            delete node;
+            guard_ = false;
+        }
     } else if (!examplesMode_) {
         // The deleted patient's node is gone: its physician is shown.
         ShowPhysicianLevel(currentPhysician_);
