@@ -1,5 +1,9 @@
 #include "MemoryPolicy.h"
 
+// <cstdlib> brings in the C library's feature macros: __GLIBC__ is defined only once one of
+// its headers has been read, so it must come before the test below.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
