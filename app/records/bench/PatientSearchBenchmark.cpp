@@ -64,10 +64,13 @@ struct Clinic {
     }
 };
 
+// The clinics made so far, by size. main() owns them, so that they close their tables and
+// drop their connections while the application and Qt's SQL drivers still exist.
+std::map<int, std::unique_ptr<Clinic>> *clinics = nullptr;
+
 Clinic &ClinicOf(benchmark::State &state) {
-    static std::map<int, std::unique_ptr<Clinic>> clinics;
     const int patients = static_cast<int>(state.range(0));
-    auto &clinic = clinics[patients];
+    auto &clinic = (*clinics)[patients];
     if (!clinic) clinic = std::make_unique<Clinic>(patients);
     return *clinic;
 }
@@ -220,6 +223,8 @@ int main(int argc, char **argv) {
     }
     argc = kept;
     QCoreApplication app(argc, argv);
+    std::map<int, std::unique_ptr<Clinic>> made;
+    clinics = &made;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

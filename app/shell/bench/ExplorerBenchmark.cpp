@@ -7,6 +7,7 @@
 #include "ExamFiles.h"
 #include "Exames.h"
 #include "MapScan.h"
+#include "MemoryPolicy.h"
 #include "Schema.h"
 #include "TempDir.h"
 
@@ -66,9 +67,12 @@ struct Clinic {
     }
 };
 
+// The clinics made so far, by size. main() owns them, so that they close their tables and
+// drop their connections while the application and Qt's SQL drivers still exist.
+std::map<int, std::unique_ptr<Clinic>> *clinics = nullptr;
+
 Clinic &ClinicOf(int patients) {
-    static std::map<int, std::unique_ptr<Clinic>> clinics;
-    auto &clinic = clinics[patients];
+    auto &clinic = (*clinics)[patients];
     if (!clinic) clinic = std::make_unique<Clinic>(patients);
     return *clinic;
 }
@@ -159,7 +163,10 @@ int main(int argc, char **argv) {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) fprintf(stderr, "%s\n", qPrintable(message));
     });
+    orvia::ui::KeepLargeAllocations();  // as the program does at start-up
     QApplication app(argc, argv);
+    std::map<int, std::unique_ptr<Clinic>> made;
+    clinics = &made;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
