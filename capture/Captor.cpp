@@ -5,6 +5,7 @@
 #include "Capturar.h"
 #include "EntryPoint.h"
 #include "LiveRings.h"
+#include "NumLockState.h"
 #include "QtCameraSource.h"
 #include "VirtualSession.h"
 #include "orvia_abi.h"
@@ -31,6 +32,7 @@ int32_t RunCapture(void *host, OrviaStream *frontalStream, OrviaStream *lateralS
     devices.offset = settings.offset;
     devices.ringsOnAtStart = settings.liveRings;
     devices.findRings = [settings](const QImage &frame) { return FindLiveRings(frame, settings.mmPerPixel, settings.z0); };
+    devices.numLockState = ReadNumLockState;
 
     std::unique_ptr<VirtualInstrumentSession> session;
     std::unique_ptr<CameraSource> frontal, lateral;

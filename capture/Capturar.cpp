@@ -286,7 +286,13 @@ void TfrmCapturar::SetUp() {
         });
         return;
     }
-    if (devices_.numLockOn && !devices_.numLockOn()) ui::Dialogs::Information(this, kNumLockMessage);
+    // Told once the window is on the screen, so that the message shows over it.
+    QTimer::singleShot(0, this, [this] { ui::RunGuarded(this, [this] { TellNumLockOff(); }); });
+}
+
+void TfrmCapturar::TellNumLockOff() {
+    if (devices_.numLockState && devices_.numLockState() == NumLockState::Off)
+        ui::Dialogs::Information(this, kNumLockMessage);
 }
 
 void TfrmCapturar::FrontalTimer() {
@@ -461,7 +467,7 @@ void TfrmCapturar::KeyRelease(int vk) {
     case ReleaseAction::StopHead: Send([&] { link_->PlainSend("\r"); }); break;
     case ReleaseAction::None: break;
     }
-    if (vk == 144 && devices_.numLockOn && !devices_.numLockOn()) ui::Dialogs::Information(this, kNumLockMessage);
+    if (vk == vk::NumLock) TellNumLockOff();
 }
 
 }  // namespace orvia::capture

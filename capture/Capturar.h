@@ -5,6 +5,7 @@
 #include "CameraDisplay.h"
 #include "CameraSource.h"
 #include "MotorControl.h"
+#include "NumLockState.h"
 #include "SerialLink.h"
 
 #include <QDialog>
@@ -45,8 +46,8 @@ struct CaptureDevices {
     bool ringsOnAtStart = false;
     double gain = 1.18;   // the cameras' stored settings, until a bar is moved
     double offset = 0.0;
-    // Whether Num Lock is on; empty when the system cannot tell (no message then).
-    std::function<bool()> numLockOn;
+    // Reads the keyboard's Num Lock; only Off is told to the operator (empty: never).
+    std::function<NumLockState()> numLockState;
 };
 
 class TfrmCapturar : public QDialog {
@@ -110,6 +111,8 @@ private:
     void FrontalFrame();
     void LateralFrame();
     void SetLiveButtons(bool live);
+    // The Num Lock message, when Num Lock is off.
+    void TellNumLockOff();
 
     CaptureDevices devices_;
     int eye_;

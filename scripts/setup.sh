@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   qt6-serialport-dev qt6-multimedia-dev qt6-image-formats-plugins
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
-  libxkbcommon-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
+  libxkbcommon-dev libxcb-xkb-dev libxcb-xtest0-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
   libsqlite3-dev libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils imagemagick

@@ -3,6 +3,7 @@
 #include "Capturar.h"
 #include "CaptureImages.h"
 #include "Dialogs.h"
+#include "NumLockState.h"
 #include "VirtualSession.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace orvia::capture {
 namespace {
@@ -33,12 +37,13 @@ struct CapturarTest : ::testing::Test {
         session.reset();
         ui::Dialogs::SetResponder({});
     }
-    TfrmCapturar &Open(int eye) {
+    TfrmCapturar &Open(int eye, std::function<NumLockState()> numLockState = {}) {
         session = std::make_unique<VirtualInstrumentSession>(instrument::CameraSettings{}, eye);
         CaptureDevices devices;
         devices.frontal = session->frontal();
         devices.lateral = session->lateral();
         devices.port = session->portName();
+        devices.numLockState = std::move(numLockState);
         form = std::make_unique<TfrmCapturar>(nullptr, std::move(devices), eye);
         form->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->frontal()->currentImage().isNull(); }, 5000));
@@ -164,6 +169,55 @@ TEST_F(CapturarTest, APortThatCannotBeOpenedEndsTheCaptureWithoutImages) {
     EXPECT_TRUE(dialogs[0].text.startsWith("Unable to open com port: ")) << dialogs[0].text.toStdString();
     EXPECT_TRUE(session->received().isEmpty());
 }
+
+// Num Lock as the window reads it when it is shown and after the operator releases the Num
+// Lock key, and the Num Lock messages shown by then.
+struct NumLockCase {
+    const char *name;
+    NumLockState atSetUp;
+    NumLockState afterRelease;
+    int messagesAtSetUp;
+    int messagesAfterRelease;
+};
+
+TEST_F(CapturarTest, TellsOfNumLockOffWhenShownAndWhenTheNumLockKeyIsReleased) {
+    using enum NumLockState;
+    const NumLockCase cases[] = {
+        {"off throughout", Off, Off, 1, 2},
+        {"on, then switched off", On, Off, 0, 1},
+        {"off, then switched on", Off, On, 1, 1},
+        {"on throughout", On, On, 0, 0},
+        {"not readable", Unknown, Unknown, 0, 0},
+    };
+    const auto numLockMessages = [&] {
+        return std::count_if(dialogs.begin(), dialogs.end(), [](const ui::DialogRequest &request) {
+            return request.text == kNumLockMessage && request.caption == "Informação" &&
+                   request.icon == ui::DialogIcon::Information;
+        });
+    };
+    for (const NumLockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        NumLockState state = c.atSetUp;
+        Open(1, [&state] { return state; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(numLockMessages(), c.messagesAtSetUp);
+        state = c.afterRelease;
+        // Other keys say nothing, whatever the state.
+        Press(Qt::Key_4, Qt::KeypadModifier);
+        Release(Qt::Key_4, Qt::KeypadModifier);
+        EXPECT_EQ(numLockMessages(), c.messagesAtSetUp);
+        Press(Qt::Key_NumLock);
+        Release(Qt::Key_NumLock);
+        EXPECT_EQ(numLockMessages(), c.messagesAfterRelease);
+        EXPECT_EQ(static_cast<std::size_t>(numLockMessages()), dialogs.size());
+        form.reset();
+        session.reset();
+    }
+}
+
+// Away from X11 (here Qt's offscreen platform) the state cannot be read.
+TEST(NumLockState, IsUnknownOffX11) { EXPECT_EQ(ReadNumLockState(), NumLockState::Unknown); }
 
 TEST(CaptureImages, GreyscaleUsesTheWeightsAndNearestNeighbourKeepsPixels) {
     QImage colour(4, 2, QImage::Format_RGB32);
