@@ -21,8 +21,8 @@ if(NOT EXISTS "${INI}")
   # camera sees 0.024 mm of the eye per image pixel; z0 places the apex of the ring cone
   # 120 mm in front of the corneal vertex, so that on a 7.8 mm cornea the sixteen rings
   # reflect from 0.46 to 4.15 mm off the apex (19 to 173 pixels from the ring centre).
-  # The calibration date is that of installation.
-  string(TIMESTAMP NOW "%d/%m/%Y %H:%M:%S")
+  # ULTIMACALIB is filled by the installation's calibration (tools/calibrate-installation),
+  # which runs next and writes the moment it calibrates.
   set(CRLF "\r\n")
   string(CONCAT TEXT
     "[ORVIA]${CRLF}"
@@ -50,7 +50,7 @@ if(NOT EXISTS "${INI}")
     "DIGITALIZACAO_ORTO=${CRLF}"
     "PROCESSAMENTO_ORTO=${CRLF}"
     "DIRMAPAS=${MAP_DIR}${CRLF}"
-    "ULTIMACALIB=${NOW}${CRLF}"
+    "ULTIMACALIB=${CRLF}"
     "${CRLF}"
     "[CLINICA]${CRLF}"
     "Nome=${CRLF}"

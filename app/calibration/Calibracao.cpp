@@ -3,6 +3,7 @@
 #include "Binding.h"
 #include "CalibrationFit.h"
 #include "CalibrationSpheres.h"
+#include "CalibrationTime.h"
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
@@ -27,8 +28,6 @@ namespace orvia {
 
 namespace {
 
-const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-
 // Picture geometry: the spheres side by side, drawn at 10 pixels per millimetre of radius.
 constexpr int kPictureWidth = 420;
 constexpr int kPictureHeight = 150;
@@ -41,15 +40,6 @@ int SphereDiameter(int index) { return qRound(kCalibrationSphereRadiiMm[index] *
 char DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? '.' : point.at(0).toLatin1();
-}
-
-QDateTime ParseCalibrationTime(const QString &text) {
-    for (const QString &format : {kDateTimeFormat, QStringLiteral("d/M/yyyy H:m:s"), QStringLiteral("d/M/yyyy H:m"),
-                                  QStringLiteral("d/M/yyyy")}) {
-        const QDateTime value = QDateTime::fromString(text.trimmed(), format);
-        if (value.isValid()) return value;
-    }
-    return {};
 }
 
 // The four reference spheres as grey discs.
@@ -115,7 +105,8 @@ TfrmCalib::TfrmCalib(const QString &programDir, QWidget *parent) : QDialog(paren
     calibrationDir_ = QDir(dataDir).filePath(QStringLiteral("Calibração"));
     capturePath_ = QString::fromStdString(ini.ReadString("MODULOS", "DIGITALIZACAO", ""));
     processingPath_ = QString::fromStdString(ini.ReadString("MODULOS", "PROCESSAMENTO", ""));
-    lastCalibration_ = ParseCalibrationTime(QString::fromStdString(ini.ReadString("MODULOS", "ULTIMACALIB", "")));
+    lastCalibration_ =
+        calibration::ParseCalibrationTime(QString::fromStdString(ini.ReadString("MODULOS", "ULTIMACALIB", "")));
 
     CreateControls();
 }
@@ -239,7 +230,8 @@ void TfrmCalib::ShowCheckMarks(int upTo) {
 }
 
 void TfrmCalib::ShowLastCalibration() {
-    lblUltimaCalib_->setText(lastCalibration_.isValid() ? lastCalibration_.toString(kDateTimeFormat) : QString());
+    lblUltimaCalib_->setText(lastCalibration_.isValid() ? lastCalibration_.toString(calibration::kCalibrationTimeFormat)
+                                                        : QString());
 }
 
 void TfrmCalib::ProcessClick() {
@@ -286,11 +278,7 @@ void TfrmCalib::SaveCalibration() {
     calibration::CalibrateFromDirectory(calibrationDir_.toStdString(), DecimalSeparator(),
                                         calibration::ProgramCoefficients());
     if (QFileInfo::exists(configPath_)) {
-        QDateTime now = QDateTime::currentDateTime();
-        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        IniFile ini(configPath_.toStdString());
-        ini.WriteString("MODULOS", "ULTIMACALIB", now.toString(kDateTimeFormat).toStdString());
-        lastCalibration_ = now;
+        lastCalibration_ = calibration::WriteCalibrationTime(configPath_.toStdString(), QDateTime::currentDateTime());
         ShowLastCalibration();
     }
     ui::Dialogs::Information(this, kSuccessMessage);

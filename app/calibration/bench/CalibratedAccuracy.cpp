@@ -6,8 +6,7 @@
 // calibrates (CalibrationKeepsAccuracy).
 #include "AccuracyCases.h"
 #include "Calibration.h"
-#include "CalibrationFit.h"
-#include "FileText.h"
+#include "RenderedSpheres.h"
 #include "VirtualInstrument.h"
 
 #include <cstdio>
@@ -21,22 +20,21 @@ using namespace orvia;
 
 // The coefficients of a calibration with the rendered spheres, fitted in a scratch directory
 // and read back as the processing reads "Coef.txt"; none when a sphere is refused.
-std::optional<processing::CalibrationTable> CalibrateWithRenderedSpheres(const processing::InstallationSettings &plain) {
+std::optional<processing::CalibrationTable> RenderedSphereCoefficients(const processing::InstallationSettings &plain) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("orvia-calibrated-accuracy-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    for (int k = 0; k < kCalibrationSphereCount; ++k) {
-        const std::string text = processing::RenderedSphereFileText(kCalibrationSphereRadiiMm[k], plain);
-        if (text.empty()) {
-            std::fprintf(stderr, "sphere %.2f refused\n", kCalibrationSphereRadiiMm[k]);
-            std::filesystem::remove_all(dir);
-            return std::nullopt;
-        }
-        WriteFileAtomically((dir / (std::to_string(k + 1) + ".txt")).string(), text);
+    instrument::CameraSettings camera;
+    camera.mmPerPixel = processing::kAccuracyMmPerPixel;
+    camera.z0 = plain.z0;
+    std::optional<processing::CalibrationTable> table;
+    try {
+        calibration::CoefficientTable fitted;
+        std::printf("fitted %d rings\n", calibration::CalibrateWithRenderedSpheres(dir.string(), camera, plain, fitted));
+        table = processing::ReadCalibrationTable((dir / "Coef.txt").string());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
     }
-    calibration::CoefficientTable fitted;
-    std::printf("fitted %d rings\n", calibration::CalibrateFromDirectory(dir.string(), '.', fitted));
-    const std::optional<processing::CalibrationTable> table = processing::ReadCalibrationTable((dir / "Coef.txt").string());
     std::filesystem::remove_all(dir);
     return table;
 }
@@ -48,7 +46,7 @@ int main(int argc, char **argv) {
     const double z0 = instrument::CameraSettings{}.z0;
     plain.z0 = z0;
     const std::optional<processing::CalibrationTable> table =
-        argc > 1 ? processing::ReadCalibrationTable(argv[1]) : CalibrateWithRenderedSpheres(plain);
+        argc > 1 ? processing::ReadCalibrationTable(argv[1]) : RenderedSphereCoefficients(plain);
     if (!table) {
         if (argc > 1) std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;

@@ -3,7 +3,7 @@
 // accuracy table.
 #include "AccuracyCases.h"
 #include "Calibration.h"
-#include "CalibrationFit.h"
+#include "RenderedSpheres.h"
 #include "TempDir.h"
 #include "VirtualInstrument.h"
 
@@ -18,13 +18,11 @@ TEST(CalibratedAccuracy, FourVirtualSpheresKeepOrImproveTheAccuracyTable) {
     testing::TempDir dir;
     processing::InstallationSettings plain;
     plain.z0 = instrument::CameraSettings{}.z0;
-    for (int k = 0; k < kSphereCount; ++k) {
-        const std::string text = processing::RenderedSphereFileText(kCalibrationSphereRadiiMm[k], plain);
-        ASSERT_FALSE(text.empty()) << kCalibrationSphereRadiiMm[k];
-        dir.Write(std::to_string(k + 1) + ".txt", text);
-    }
+    instrument::CameraSettings camera;
+    camera.mmPerPixel = processing::kAccuracyMmPerPixel;
+    camera.z0 = plain.z0;
     CoefficientTable table;
-    ASSERT_EQ(CalibrateFromDirectory(dir.path().string(), '.', table), 16);
+    ASSERT_EQ(CalibrateWithRenderedSpheres(dir.path().string(), camera, plain, table), 16);
 
     const std::optional<processing::CalibrationTable> coefficients = processing::ReadCalibrationTable(dir / "Coef.txt");
     ASSERT_TRUE(coefficients);
