@@ -29,7 +29,8 @@ RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0) {
         // Row k holds meridian k + 1 degrees, counter-clockwise from the right, y down in the image.
         const double angle = (k + 1) * std::numbers::pi / 180.0;
         const double c = std::cos(angle), s = std::sin(angle);
-        for (int ring = 0; ring < 17 && ring <= result.counts[k]; ++ring) {
+        // Column 0 is the apex, not an edge: the rings are columns 1..16.
+        for (int ring = 1; ring < 17 && ring <= result.counts[k]; ++ring) {
             const double r = result.m[k][ring];
             if (!(r > 0)) continue;
             overlay.points.emplace_back(result.centre.x + r * c, result.centre.y - r * s);

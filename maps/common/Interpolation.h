@@ -37,7 +37,7 @@ private:
 };
 
 // Fills the power grid from the d grid (powers) and m grid (radii) of every meridian with a
-// count of at least 2, one sample per `step` pixels from ring 0 up to (not including) the
+// count of at least 2, one sample per `step` pixels from column 0 (the apex) up to (not including) the
 // radius of ring count. Meridians with a count below 2 get no samples. Powers are rounded to
 // two decimals (radii of curvature follow from them). Existing samples elsewhere are kept.
 void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const MeridianCounts &counts, double step,

@@ -1,7 +1,8 @@
 // The illuminated ring target of the instrument: a cone of half-angle 53 degrees whose inner
 // rim (the edge of the camera aperture) lies 9.525 mm from the axis, painted in bands whose
 // boundaries lie at s0 + S[k] along the cone. Its reflections in the cornea are the image
-// rings: ring 0 the rim, ring j (1..16) boundary j - 1. The virtual instrument renders it,
+// edges: the rim's, innermost, then image ring j (1..16) for boundary j - 1; column 0 of the ring
+// data is the apex, not the rim (its power is the rim's, averaged). The virtual instrument renders it,
 // the ring-processing library inverts it, the refractive and elevation maps reconstruct the
 // cornea from it.
 #pragma once

@@ -5,7 +5,8 @@
 // the ring processing finds at that ring over the meridians where it is valid, before any
 // correction. The calibration fits reference radius = a_k + b_k x measured radius. An exam's
 // ring k is corrected as a whole: its mean radius r goes to a_k + b_k x r, and every meridian
-// of the ring moves by that same amount (ring 0 takes the pair of ring 1); powers are 337.5
+// of the ring moves by that same amount (the apex's central power, column 0, takes the pair
+// of ring 1); powers are 337.5
 // over the radii. The spheres show how a ring's mean reading relates to the true radius but
 // carry nothing on how differences between meridians should scale, and a slope fitted over
 // the 1.2 mm the spheres span is uncertain by about a percent, which would otherwise scale

@@ -7,7 +7,8 @@ namespace orvia::processing {
 
 inline constexpr double kKeratometricConstant = 337.5;  // power (D) = 337.5 / radius (mm)
 
-// The target edge whose reflection is image ring j: the rim for ring 0, boundary j - 1 after.
+// The target edge whose reflection is traced edge j: the rim for edge 0, boundary j - 1 after
+// (edge j is image ring j; the rim's edge gives only the central power of column 0).
 struct TargetEdge {
     double x = 0.0;  // distance from the instrument axis, mm
     double z = 0.0;  // axial position, mm (negative: in front of the corneal apex)

@@ -75,28 +75,30 @@ FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const Instal
 
     result.centre = {centre.x, centre.y};
     const maps::PlacidoTarget target = maps::BuildPlacidoTarget(settings.z0);
+    // Each meridian's powers are reconstructed from the apex through the rim's reflection (edge
+    // 0 of the trace) and the ring edges. The rim's power is the one closest to the apex: its
+    // mean over the meridians that see the rim is the central power.
+    double centralSum = 0.0;
+    int centralMeridians = 0;
     for (int k = 0; k < kMeridianCount; ++k) {
         const std::size_t row = static_cast<std::size_t>(k);
-        // A meridian without ring 0 keeps the ring 0 of its neighbours, so that every row
-        // starts at the rim's reflection; it has no further valid ring.
-        int count = rings.count[row];
+        // A meridian without the rim has no valid ring.
+        const int count = std::max(rings.count[row], 0);
         double *m = result.m[row];
-        if (count < 0) {
-            double sum = 0.0;
-            int n = 0;
-            for (int step = 1; step < kMeridianCount / 2 && n == 0; ++step)
-                for (int other : {(k + step) % kMeridianCount, (k - step + kMeridianCount) % kMeridianCount})
-                    if (rings.count[static_cast<std::size_t>(other)] >= 0) {
-                        sum += rings.radius[static_cast<std::size_t>(other)][0];
-                        ++n;
-                    }
-            m[0] = n > 0 ? sum / n : 0.0;
-            count = 0;
-        } else {
+        if (rings.count[row] >= 0)
             for (int j = 0; j <= count; ++j) m[j] = rings.radius[row][static_cast<std::size_t>(j)];
-        }
         result.counts[row] = count;
         MeridianAxialPower(m, count, mmPerPixel, target, result.d[row]);
+        if (rings.count[row] >= 0 && result.d[row][0] > 0) {
+            centralSum += result.d[row][0];
+            ++centralMeridians;
+        }
+    }
+    // Column 0 is the apex of every meridian: radius 0 and the central power.
+    const double central = centralMeridians > 0 ? centralSum / centralMeridians : 0.0;
+    for (int k = 0; k < kMeridianCount; ++k) {
+        result.m[static_cast<std::size_t>(k)][0] = 0.0;
+        result.d[static_cast<std::size_t>(k)][0] = central;
     }
     if (settings.calibration) ApplyCalibration(*settings.calibration, result.counts, result.d);
     result.pupil = pupil;

@@ -1,5 +1,7 @@
 // orvia-example-exams PROGRAM_DIR: writes into the EXEMPLOS directory of the installation in
-// PROGRAM_DIR the example exam files it lacks; existing files are left alone.
+// PROGRAM_DIR the example exam files it lacks, and rewrites an example whose m grid does not
+// start at the apex (column 0 at radius 0: an example written before that convention, or
+// damaged); other existing files are left alone.
 #include "ExampleCorneas.h"
 
 #include "ExamFiles.h"
@@ -31,11 +33,26 @@ int main(int argc, char **argv) {
     camera.mmPerPixel = ini.ReadFloat("ORVIA", "FATORCORRECAO", camera.mmPerPixel);
     camera.z0 = settings.z0;
 
+    const ExamFiles reader(examples);
+    // Whether the example's m grid holds the apex in column 0 of every meridian.
+    const auto startsAtApex = [&](const std::string &mPath) {
+        ExamData exam;
+        try {
+            reader.ReadMGrid(mPath, exam);
+        } catch (const std::exception &) {
+            return false;
+        }
+        for (int k = 0; k < kMeridians; ++k)
+            if (exam.m[static_cast<std::size_t>(k)][0] != 0.0) return false;
+        return true;
+    };
+
     int written = 0;
     for (const examples::ExampleEye &eye : examples::ExampleEyes()) {
         const ExamPaths paths = ExampleExamPaths(examples, eye.name);
-        const bool hasM = std::filesystem::exists(paths.m), hasD = std::filesystem::exists(paths.d),
-                   hasA = std::filesystem::exists(paths.a);
+        bool hasM = std::filesystem::exists(paths.m), hasD = std::filesystem::exists(paths.d),
+             hasA = std::filesystem::exists(paths.a);
+        if (hasM && !startsAtApex(paths.m)) hasM = hasD = hasA = false;  // the whole example anew
         if (hasM && hasD && hasA) continue;
         camera.upperLid = eye.upperLid;
         camera.lowerLid = eye.lowerLid;

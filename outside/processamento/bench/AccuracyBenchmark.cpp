@@ -12,8 +12,8 @@ int main(int argc, char **argv) {
     processing::InstallationSettings settings;
     settings.z0 = z0;
 
-    std::printf("%-34s %8s %8s %8s %8s %6s %6s  %s\n", "cornea", "K true", "K meas", "cyl true", "cyl meas", "axis", "meas",
-                "within target");
+    std::printf("%-34s %8s %8s %8s %8s %8s %8s %6s %6s %6s  %s\n", "cornea", "K true", "K exact", "K meas", "cyl true",
+                "cyl exact", "cyl meas", "axis", "exact", "meas", "within target");
     const std::vector<processing::AccuracyCase> cases = processing::AccuracyCases();
     int failures = 0;
     for (const processing::AccuracyCase &c : cases) {
@@ -26,9 +26,12 @@ int main(int argc, char **argv) {
         const bool sphere = c.trueAxis < 0;
         char axis[12] = "-";  // any int fits
         if (!sphere) std::snprintf(axis, sizeof axis, "%d", c.trueAxis);
-        std::printf("%-34s %8.3f %8.3f %8.3f %8.3f %6s %6d  %s\n", c.cornea.c_str(), c.truePower,
-                    sphere ? 0.5 * (r.k.steepPower + r.k.flatPower) : r.k.steepPower, c.trueCylinder, r.k.powerDifference, axis,
-                    r.k.steepAxis, r.withinTarget ? "yes" : "NO");
+        const auto power = [sphere](const maps::KeratometryReading &k) {
+            return sphere ? 0.5 * (k.steepPower + k.flatPower) : k.steepPower;
+        };
+        std::printf("%-34s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %6s %6d %6d  %s\n", c.cornea.c_str(), c.truePower,
+                    power(r.exact), power(r.k), c.trueCylinder, r.exact.powerDifference, r.k.powerDifference, axis,
+                    r.exact.steepAxis, r.k.steepAxis, r.withinTarget ? "yes" : "NO");
         failures += !r.withinTarget;
     }
     std::printf("%d of %zu outside the targets (z0 %.1f mm, f %.3f mm/pixel)\n", failures, cases.size(), z0,

@@ -1,8 +1,13 @@
 // The accuracy table of the ring processing: reference spheres and torics rendered by the
 // virtual instrument (centred, in focus, 0.024 mm per pixel), measured, and read as the Axial
-// module's 3 mm simulated keratometry. Spheres should read within 0.05 D of 337.5 / R with
-// less than 0.05 D of astigmatism; torics within 0.1 D of their cylinder and 1 degree of their
-// steep axis.
+// module's 3 mm simulated keratometry. Each reading is held against the same keratometry of
+// the exact ring data (ExactRings.h), what a flawless processing gives: spheres should read
+// within 0.05 D of it (which is 337.5 / R) with less than 0.05 D of astigmatism; torics within
+// 0.1 D of its cylinder and of their steep axis by 1 degree, or for small cylinders by as many
+// whole degrees as pairs whose means differ from the steepest's by less than 0.003 D (the
+// pair rule cannot tell them apart: 3 degrees for the 1 D torics). The exact keratometry of a toric
+// reads its cylinder lower than the surface's: the map rules average the 3 mm zone from the
+// apex, whose one central power is shared by every meridian.
 #pragma once
 
 #include "MapTypes.h"
@@ -30,8 +35,9 @@ struct AccuracyReading {
     bool usable = false;  // the frame was measured
     int code = 0;         // the processing's code otherwise
     maps::KeratometryReading k;
-    double powerError = 0.0;     // sphere: mean K - true K; toric: steep K - true steep K (D)
-    double cylinderError = 0.0;  // measured - true cylinder (D)
+    maps::KeratometryReading exact;  // the same keratometry of the exact ring data
+    double powerError = 0.0;     // sphere: mean K - exact mean K; toric: steep K - exact steep K (D)
+    double cylinderError = 0.0;  // measured - exact cylinder (D)
     int axisError = 0;           // degrees, 0..90 (torics)
     bool withinTarget = false;
 };

@@ -1,3 +1,4 @@
+#include "ExactRings.h"
 #include "KeratometryOfFrame.h"
 #include "RingProcessing.h"
 #include "TempDir.h"
@@ -12,6 +13,7 @@ namespace orvia::processing {
 namespace {
 
 constexpr double kF = 0.024;
+const double kZ0 = instrument::CameraSettings{}.z0;
 
 FrameResult Process(const std::string &cornea, instrument::HeadOffset offset = {}, instrument::CameraSettings camera = {},
                     const InstallationSettings *installation = nullptr) {
@@ -34,11 +36,15 @@ TEST(RingProcessing, SpheresReadTheirPowerOnEveryRing) {
             EXPECT_EQ(result.counts[k], 16) << "meridian " << k + 1;
             for (int j = 0; j <= result.counts[k]; ++j) worst = std::max(worst, std::fabs(result.d[k][j] - 337.5 / radius));
             for (int j = 1; j <= result.counts[k]; ++j) EXPECT_GT(result.m[k][j], result.m[k][j - 1]);
+            // Column 0 is the apex: radius 0 and one central power shared by every meridian.
+            EXPECT_EQ(result.m[k][0], 0.0) << "meridian " << k + 1;
+            EXPECT_EQ(result.d[k][0], result.d[0][0]) << "meridian " << k + 1;
         }
-        // Single points scatter a little near the centre (ring 0 of a 6.5 mm sphere is 11
-        // pixels across, a few hundredths of a pixel there are 0.3 D); the keratometry
-        // averages them.
+        // Single points scatter a little near the centre (ring 1 of a 6.5 mm sphere is about
+        // 14 pixels out, a few hundredths of a pixel there are 0.3 D); the keratometry and the
+        // central power average them.
         EXPECT_LT(worst, 0.35);
+        EXPECT_NEAR(result.d[0][0], 337.5 / radius, 0.1);
         const maps::KeratometryReading k = AxialKeratometry(result, kF, testing::TempDir().path().string());
         EXPECT_NEAR(k.steepPower, 337.5 / radius, 0.05);
         EXPECT_LT(k.powerDifference, 0.05);
@@ -52,11 +58,18 @@ TEST(RingProcessing, ToricsShowTheirCylinderAtTheirAxis) {
     } cases[] = {{7.3, 7.8, 0}, {7.3, 7.8, 30}, {7.5, 7.8, 90}, {6.85, 7.8, 135}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.axis);
-        const FrameResult result =
-            Process("toric:" + std::to_string(c.steep) + "," + std::to_string(c.flat) + "," + std::to_string(c.axis));
+        const std::string cornea =
+            "toric:" + std::to_string(c.steep) + "," + std::to_string(c.flat) + "," + std::to_string(c.axis);
+        const FrameResult result = Process(cornea);
         ASSERT_EQ(result.code, kUsable);
-        const maps::KeratometryReading k = AxialKeratometry(result, kF, testing::TempDir().path().string());
-        EXPECT_NEAR(k.powerDifference, 337.5 / c.steep - 337.5 / c.flat, 0.1);
+        const testing::TempDir scratchDir;
+        const std::string scratch = scratchDir.path().string();
+        const maps::KeratometryReading k = AxialKeratometry(result, kF, scratch);
+        // What the exact ring data reads: the apex's shared central power lowers the 3 mm
+        // cylinder below the surface's, by the map rules, not by the measurement.
+        const maps::KeratometryReading exact = AxialKeratometry(ExactRings(cornea, kF, kZ0), kF, scratch);
+        EXPECT_LT(exact.powerDifference, 337.5 / c.steep - 337.5 / c.flat);
+        EXPECT_NEAR(k.powerDifference, exact.powerDifference, 0.1);
         const int error = std::abs(k.steepAxis - c.axis) % 180;
         EXPECT_LE(std::min(error, 180 - error), 2) << k.steepAxis;
     }
