@@ -105,17 +105,4 @@ AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0)
     return SummariseAccuracy(cases, readings);
 }
 
-std::string RenderedSphereFileText(double radiusMm, const InstallationSettings &settings) {
-    char radius[16];
-    std::snprintf(radius, sizeof radius, "%.2f", radiusMm);
-    instrument::CameraSettings camera;
-    camera.mmPerPixel = kAccuracyMmPerPixel;
-    camera.z0 = settings.z0;
-    camera.pupil = false;
-    const Bitmap image = instrument::RenderFrontal(*instrument::ParseCornea(std::string("sphere:") + radius), {}, camera);
-    const FrameResult frame = ProcessFrame(ToGrey(image), kAccuracyMmPerPixel, settings);
-    if (frame.code != kUsable) return {};
-    return SphereFileText(radius, SphereMeasurements(frame.counts, frame.d));
-}
-
 }  // namespace orvia::processing

@@ -60,11 +60,6 @@ AccuracySummary SummariseAccuracy(const std::vector<AccuracyCase> &cases, const 
 // Every case of AccuracyCases() measured and summarised.
 AccuracySummary MeasureAccuracy(const InstallationSettings &settings, double z0);
 
-// The sphere file ProcessaEsfera writes for the reference sphere of radius `radiusMm` (named
-// with two decimals) as the virtual instrument shows it: a dark ball, centred and in focus,
-// measured with `settings`. Empty when the frame is refused.
-std::string RenderedSphereFileText(double radiusMm, const InstallationSettings &settings);
-
 // Whether a calibration keeps or improves the table: what the reference spheres calibrate, the
 // power of a sphere, reads no worse at its worst, no steep axis moves further, and no case
 // leaves its target. (Toric powers and cylinders are not held to this: a sphere calibration
