@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools
   qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   qt6-serialport-dev qt6-multimedia-dev qt6-image-formats-plugins
-  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
+  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libxkbcommon-dev libxcb-xkb-dev libxcb-xtest0-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
   libsqlite3-dev libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
