@@ -41,7 +41,7 @@ Rgb NormalisedColour(int entry) { return kNormalisedTable[std::clamp(entry, 1, 1
 Rgb AbsoluteColour(int entry) { return kAbsoluteTable[std::clamp(entry, 1, 25)]; }
 
 void ComputeNormalisedScale(const MeridianGrid &d, const MeridianCounts &counts, ColourScale &scale,
-                            const PersonalisedValues *personal) {
+                            const PersonalisedValues *personal, double radiusConstant) {
     double maxP = 0.0;
     double minP = 1000.0;
     double sum = 0.0;
@@ -73,7 +73,7 @@ void ComputeNormalisedScale(const MeridianGrid &d, const MeridianCounts &counts,
         scale.level[static_cast<std::size_t>(i)] =
             i < 7 ? scale.centre - (7 - i) * scale.step : scale.centre + (i - 7) * scale.step;
         if (scale.level[static_cast<std::size_t>(i)] != 0)
-            scale.levelRadius[static_cast<std::size_t>(i)] = kKeratometricConstant / scale.level[static_cast<std::size_t>(i)];
+            scale.levelRadius[static_cast<std::size_t>(i)] = radiusConstant / scale.level[static_cast<std::size_t>(i)];
     }
 }
 

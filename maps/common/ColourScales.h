@@ -37,9 +37,10 @@ struct PersonalisedValues {
 };
 
 // The automatic scale from rings 1..count of the d grid; with `personal`, its four values
-// replace the automatic ones. `scale` keeps level radii it does not recompute.
+// replace the automatic ones. `scale` keeps level radii it does not recompute; they are
+// `radiusConstant` over the level (1000 where the powers are focal powers).
 void ComputeNormalisedScale(const MeridianGrid &d, const MeridianCounts &counts, ColourScale &scale,
-                            const PersonalisedValues *personal = nullptr);
+                            const PersonalisedValues *personal = nullptr, double radiusConstant = kKeratometricConstant);
 
 // The 25 levels 30..54 D and their radii, index 1..25 (index 0 unused).
 struct AbsoluteScaleLevels {

@@ -13,20 +13,20 @@ namespace orvia::maps {
 namespace {
 
 // The angle in whole degrees of a point in the first quadrant, dx > 0, dy >= 0: round(atan).
-int QuadrantAngle(double adx, double ady) {
-    return static_cast<int>(RoundHalfEven(std::atan(ady / adx) * 180.0 / M_PI));
+int QuadrantAngle(double adx, double ady, double degreeFactor = 180.0 / M_PI) {
+    return static_cast<int>(RoundHalfEven(std::atan(ady / adx) * degreeFactor));
 }
 
 }  // namespace
 
-int MeridianAngle(double dx, double dy) {
+int MeridianAngle(double dx, double dy, double degreeFactor) {
     if (dx == 0) {
         if (dy > 0) return 90;
         if (dy < 0) return 270;
         return 360;
     }
     if (dy == 0) return dx < 0 ? 180 : 360;
-    const int a = QuadrantAngle(std::fabs(dx), std::fabs(dy));
+    const int a = QuadrantAngle(std::fabs(dx), std::fabs(dy), degreeFactor);
     int m;
     if (dx > 0) m = dy > 0 ? a : 360 - a;
     else m = dy > 0 ? 180 - a : 180 + a;

@@ -1,6 +1,7 @@
 // Where a pixel of a map view lies on the polar grid: its meridian and its radius.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -9,8 +10,9 @@ namespace orvia::maps {
 
 // The meridian (1..360, whole degrees) of a point at (dx, dy) from the centre, y downwards:
 // the angle runs clockwise on the screen; the right of the centre, and the centre itself,
-// are meridian 360; straight above is 270.
-int MeridianAngle(double dx, double dy);
+// are meridian 360; straight above is 270. `degreeFactor` turns radians into degrees (the
+// refractive module uses 180 / 3.14159).
+int MeridianAngle(double dx, double dy, double degreeFactor = 180.0 / M_PI);
 
 // For every pixel of a width x height view with its centre at (cx, cy) and `scale` view
 // pixels per camera pixel: the meridian and round(distance / scale). Both depend on the

@@ -11,7 +11,6 @@ namespace orvia::maps {
 
 namespace {
 
-double RadiusOf(double power) { return power != 0 ? kKeratometricConstant / power : 0.0; }
 
 }  // namespace
 
@@ -55,8 +54,10 @@ KeratometryReading SimulatedKeratometry(const PolarPowerGrid &grid, double zoneR
     const int flat = steep <= 90 ? steep + 90 : steep - 90;
     reading.steepPower = steepPower;
     reading.flatPower = pairMean[static_cast<std::size_t>(flat)].value_or(0.0);
-    reading.steepRadius = RadiusOf(reading.steepPower);
-    reading.flatRadius = RadiusOf(reading.flatPower);
+    // Radii with the grid's constant (337.5, or 1000 for focal distances).
+    const auto radiusOf = [&grid](double power) { return power != 0 ? grid.radiusConstant() / power : 0.0; };
+    reading.steepRadius = radiusOf(reading.steepPower);
+    reading.flatRadius = radiusOf(reading.flatPower);
     // The image angle runs clockwise on the screen; axes are counted counter-clockwise.
     reading.steepAxis = 180 - steep;
     reading.flatAxis = reading.steepAxis <= 90 ? reading.steepAxis + 90 : reading.steepAxis - 90;

@@ -8,7 +8,7 @@ namespace orvia::maps {
 // The steepest meridian pair (mean power over radii 0..round(R / f) of its two meridians)
 // and the pair 90 degrees away, for a zone of radius `zoneRadiusMm`. A meridian without a
 // valid sample in the zone is left out of its pair; a pair with none is skipped; without any
-// pair the reading is all zero. Radii of a zero power are 0.
+// pair the reading is all zero. Radii are the grid's radius constant over the power (0 for 0).
 KeratometryReading SimulatedKeratometry(const PolarPowerGrid &grid, double zoneRadiusMm, double mmPerPixel);
 
 // The sample of meridian 1 at radius 0.

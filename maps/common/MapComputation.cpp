@@ -12,7 +12,7 @@ namespace orvia::maps {
 
 void ComputeMap(const MapExam &exam, MapResults &results, const std::string &levelFileDirectory,
                 const PersonalisedValues *personal) {
-    ComputeNormalisedScale(exam.d, exam.counts, results.scale, personal);
+    ComputeNormalisedScale(exam.d, exam.counts, results.scale, personal, results.grid.radiusConstant());
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, results.grid);
     BuildSurfaceGrid(exam, results.grid, kSurfaceSize, kSurfaceSize, results.surface);
     WriteLevelFile(levelFileDirectory, results.scale, SystemDecimalSeparator());
