@@ -22,9 +22,12 @@ double AsShown(double value) {
     return TryParseReal(FormatFloat("00.00", value), '.', shown) ? shown : value;
 }
 
-// Interpolates the three ring quantities of every meridian along its m-grid radii, as the
-// power map does: a spline through rings 0..count - 1 with the end slopes of its first and
-// last intervals, sampled every pixel from ring 0 up to (not including) ring count.
+// Interpolates the three ring quantities of every meridian along its m-grid radii: a spline
+// with the end slopes of its first and last intervals, sampled every pixel from ring 0 up to
+// (not including) ring count, as the power map does, but through every ring 0..count. The
+// power map leaves ring count out and extends the last cubic to it; on elevations, which bend
+// most at the edge, that extension strays up to 7 µm from a conicoid (Q = -0.5) before its last
+// ring, where the spline through it stays within the profile's own 1.5 µm.
 void InterpolateElevation(const MeridianGrid &m, const ElevationRingData &rings, ElevationPolarGrid &polar,
                           PolarPowerGrid &grid) {
     const RingTable *tables[3] = {&rings.elevation, &rings.sphere, &rings.cornea};
@@ -36,8 +39,8 @@ void InterpolateElevation(const MeridianGrid &m, const ElevationRingData &rings,
         for (const RingTable *t : tables) {
             const double *y = (*t)[k].data();
             const double yp1 = (y[1] - y[0]) / (x[1] - x[0]);
-            const double ypn = (y[c - 1] - y[c - 2]) / (x[c - 1] - x[c - 2]);
-            splines.emplace_back(std::vector<double>(x, x + c), std::vector<double>(y, y + c), yp1, ypn);
+            const double ypn = (y[c] - y[c - 1]) / (x[c] - x[c - 1]);
+            splines.emplace_back(std::vector<double>(x, x + c + 1), std::vector<double>(y, y + c + 1), yp1, ypn);
         }
         const int meridian = static_cast<int>(k) + 1;
         std::size_t interval[3] = {0, 0, 0};

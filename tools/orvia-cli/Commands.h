@@ -41,6 +41,15 @@ int SimulateCommand(const std::vector<std::string> &arguments);
 // DIR/frontal.bmp and DIR/lateral.bmp. kExitRefused when no frame was accepted.
 int CaptureCommand(const std::vector<std::string> &arguments);
 
+// elevation --exam DIR/NAME --factor F [--radius R]: the exam's ring elevations over the
+// reference sphere (the mean axial radius, or R) with the installation's z0, as one JSON object:
+// referenceRadius (mm), counts, and 360 x 17 arrays height (mm), cornea, sphere and elevation (µm).
+int ElevationCommand(const std::vector<std::string> &arguments);
+
+// refraction --exam DIR/NAME --factor F: the refractive power (D) and the retina-plane height
+// (mm) of the axial ray at every ring, 360 x 17, with counts, as one JSON object.
+int RefractionCommand(const std::vector<std::string> &arguments);
+
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);
 

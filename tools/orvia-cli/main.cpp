@@ -23,8 +23,10 @@ int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
         {"capture", orvia::cli::CaptureCommand},
+        {"elevation", orvia::cli::ElevationCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},
+        {"refraction", orvia::cli::RefractionCommand},
         {"report", orvia::cli::ReportCommand},
         {"simulate", orvia::cli::SimulateCommand},
         {"summary", orvia::cli::SummaryCommand},

@@ -89,6 +89,26 @@ TEST(ElevationMap, SphereIsFlatOnThePolarGrid) {
     EXPECT_NEAR(results.axial.zones[0].steepPower, 337.5 / 7.8, 0.01);
 }
 
+// Between the rings the polar grid follows a conicoid's elevation over its reference sphere up
+// to the last ring (a spline that left the last ring out and extended the cubic before it would
+// stray 7 µm there on Q = -0.5).
+TEST(ElevationMap, ConicoidBetweenTheRings) {
+    for (const double Q : {-0.5, 0.3}) {
+        const MapExam exam = ConicExam(7.8, Q);
+        ElevationResults results;
+        ComputeElevation(exam, -120.0, std::nullopt, nullptr, "", results);
+        const double R = results.rings.referenceRadius;
+        for (int k : {1, 200}) {
+            for (int r = 0; r < static_cast<int>(exam.m[0][16]); ++r) {
+                const double h = r * exam.mmPerPixel;
+                const double analytic = (testing::ConicSag(7.8, Q, h) - (R - std::sqrt(R * R - h * h))) * 1000.0;
+                ASSERT_TRUE(results.polar.valid(k, r));
+                EXPECT_NEAR(results.polar.at(k, r), analytic, 2.5) << "Q " << Q << " radius " << r;
+            }
+        }
+    }
+}
+
 // A conicoid flatter outwards lies below its mean sphere at the edge; the personalised radius
 // moves the sphere and is kept to two decimals.
 TEST(ElevationMap, PersonalisedRadius) {
