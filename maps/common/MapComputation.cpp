@@ -12,7 +12,8 @@ namespace orvia::maps {
 
 void ComputeMap(const MapExam &exam, MapResults &results, const std::string &levelFileDirectory,
                 const PersonalisedValues *personal) {
-    ComputeNormalisedScale(exam.d, exam.counts, results.scale, personal, results.grid.radiusConstant());
+    if (results.grid.radiusConstant() != exam.radiusConstant) results.grid = PolarPowerGrid(exam.radiusConstant);
+    ComputeNormalisedScale(exam.d, exam.counts, results.scale, personal, exam.radiusConstant);
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, results.grid);
     BuildSurfaceGrid(exam, results.grid, kSurfaceSize, kSurfaceSize, results.surface);
     WriteLevelFile(levelFileDirectory, results.scale, SystemDecimalSeparator());

@@ -4,7 +4,7 @@
 #include "Inicial.h"
 #include "MemoryStream.h"
 #include "PluginSupport.h"
-#include "Tangential.h"
+#include "ModuleExam.h"
 #include "TextList.h"
 
 #include <cmath>
@@ -32,7 +32,7 @@ int32_t ShowMap(const MapModuleKind &kind, void *hostWindow, OrviaStream *fronta
         const double f = params ? params->correctionFactor : 0.0;
         MapWindowInput input;
         input.exam = CopyExam(m, counts, d, pupil, centreX, centreY, f);
-        if (kind.tangential) ConvertToTangential(input.exam.d, input.exam.m, input.exam.counts, f);
+        PrepareModuleExam(kind, input.exam, params ? params->z0 : InstallationZ0(ProgramDirectory()));
         input.frontal = ReadStreamImage(frontalImage);
         input.lateral = ReadStreamImage(lateralImage);
         for (const std::string &line : ReadLines(header)) input.header.append(QString::fromStdString(line));

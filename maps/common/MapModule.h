@@ -11,8 +11,10 @@ struct MapModuleKind {
     ThumbnailStyle thumbnail;
     const char *title;        // the map window's title
     const char *helpFile;     // base name of its help page in "ajuda"
+    bool refractive = false;  // maps the refractive powers of the rebuilt cornea (radii 1000 / P)
 };
 inline constexpr MapModuleKind kAxialModule{false, kAxialThumbnail, "Mapa Axial ", "AjudaAxial"};
 inline constexpr MapModuleKind kTangentialModule{true, kTangentialThumbnail, "Mapa Tangencial ", "AjudaTangencial"};
+inline constexpr MapModuleKind kRefractiveModule{false, kAxialThumbnail, "Mapa Refrativo ", "AjudaRefrativo", true};
 
 }  // namespace orvia::maps

@@ -74,6 +74,9 @@ struct MapExam {
     int centreX = 320;        // exam centre rounded to camera pixels (halves to even)
     int centreY = 240;
     double mmPerPixel = 0.0;  // f
+    // A power's radius in mm: 337.5 / P for curvature maps, 1000 / P (the focal distance)
+    // for the refractive map.
+    double radiusConstant = kKeratometricConstant;
 
     // The valid-ring count of meridian 1..360, clamped to 0..16.
     int count(int meridian) const;

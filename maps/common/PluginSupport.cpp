@@ -3,7 +3,7 @@
 #include "Bmp.h"
 #include "Keratometry.h"
 #include "MemoryStream.h"
-#include "Tangential.h"
+#include "ModuleExam.h"
 #include "TextList.h"
 
 #include <QGuiApplication>
@@ -51,7 +51,7 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             throw std::runtime_error("Visualizar precisa de uma aplicação gráfica");
         MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, correctionFactor);
-        if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
+        PrepareModuleExam(kind, exam, InstallationZ0(ProgramDirectory()));
 
         auto results = std::make_unique<MapResults>();
         ComputeMap(exam, *results, ProgramDirectory());

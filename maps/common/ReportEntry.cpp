@@ -1,7 +1,8 @@
 #include "ReportEntry.h"
 
 #include "Surface3D.h"
-#include "Tangential.h"
+#include "ModuleExam.h"
+#include "RefractiveReport.h"
 #include "TextList.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 namespace orvia::maps {
 
 const ReportModule &ReportModuleOf(const MapModuleKind &kind) {
+    if (kind.refractive) return kRefractiveReport;
     return kind.tangential ? kTangentialReport : kAxialReport;
 }
 
@@ -59,7 +61,7 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
 
         const double f = params->correctionFactor;
         MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, f);
-        if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, f);
+        PrepareModuleExam(kind, exam, params->z0);
         MapViews views(kind, std::move(exam), std::nullopt, ProgramDirectory());
         views.Compute();
 

@@ -21,7 +21,7 @@ std::vector<TabularRow> RowsOf(const MapExam &exam, int meridian) {
         const double power = exam.powerOf(meridian, i);
         if (i < count && power > 0)
             rows.push_back({QString::number(i), Text(exam.mmPerPixel * exam.radiusOf(meridian, i)),
-                            Text(kKeratometricConstant / power), Text(power)});
+                            Text(exam.radiusConstant / power), Text(power)});
         else
             rows.push_back({QString::number(i), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00")});
     }

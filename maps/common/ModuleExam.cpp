@@ -1,0 +1,30 @@
+#include "ModuleExam.h"
+
+#include "IniFile.h"
+#include "Refraction.h"
+#include "Tangential.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace orvia::maps {
+
+void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0) {
+    if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
+    if (!kind.refractive) return;
+    const auto profile = std::make_unique<CornealProfile>(ReconstructProfile(BuildPlacidoTarget(z0), exam.m, exam.counts, exam.mmPerPixel));
+    const auto trace = std::make_unique<RefractionTrace>(TraceRefraction(*profile, exam.d));
+    for (std::size_t k = 0; k < kMeridians; ++k) {
+        exam.counts[k] = trace->counts[k];
+        for (int j = 0; j < kRings; ++j) exam.d[k][j] = j <= trace->counts[k] ? trace->power[k][j] : 0.0;
+    }
+    exam.radiusConstant = kFocalPowerConstant;
+}
+
+double InstallationZ0(const std::string &programDirectory) {
+    const std::filesystem::path ini = std::filesystem::path(programDirectory) / "ORVIA.INI";
+    if (!std::filesystem::exists(ini)) return -120.0;
+    return IniFile(ini.string()).ReadFloat("ORVIA", "z0", -120.0);
+}
+
+}  // namespace orvia::maps

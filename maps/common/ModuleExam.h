@@ -1,0 +1,21 @@
+// The exam a single-map module maps: the tangential module converts the powers first, the
+// refractive module replaces them with the refractive powers of the rebuilt cornea.
+#pragma once
+
+#include "MapModule.h"
+#include "MapTypes.h"
+
+#include <string>
+
+namespace orvia::maps {
+
+// Turns the copied exam into the module's: tangential powers; or refractive powers (ring 0
+// the mean of ring 1) with each meridian's count ending at its last traced ring and radii
+// 1000 / P, the target at `z0`.
+void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0);
+
+// [ORVIA] z0 of the ORVIA.INI in `programDirectory`, -120 mm when it has none (the entry
+// points without device parameters).
+double InstallationZ0(const std::string &programDirectory);
+
+}  // namespace orvia::maps
