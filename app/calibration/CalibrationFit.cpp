@@ -65,36 +65,6 @@ int FitCoefficients(const std::array<SphereFile, kSphereCount> &spheres, char de
     return count;
 }
 
-std::string FormatGeneral(double value, char decimalSeparator) {
-    if (value == 0) return "0";
-    if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
-    // 15 significant digits, rounded once: d.dddddddddddddde±x.
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const std::string text(buffer);
-    const std::size_t e = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-    const int exponent = std::atoi(text.c_str() + e + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-    std::string out = value < 0 ? "-" : "";
-    if (exponent >= 15 || std::fabs(value) < 1e-5) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += decimalSeparator + digits.substr(1);
-        out += "E" + std::to_string(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += '0';
-        out += decimalSeparator;
-        out += std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        return out;
-    }
-    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) return out + digits + std::string(integerDigits - digits.size(), '0');
-    return out + digits.substr(0, integerDigits) + decimalSeparator + digits.substr(integerDigits);
-}
-
 std::string CoefficientFileText(const CoefficientTable &table, char decimalSeparator) {
     std::vector<std::string> lines;
     for (int i = 0; i < kCoefficientPairs; ++i) {

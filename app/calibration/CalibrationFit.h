@@ -45,10 +45,6 @@ SphereFile ReadSphereFile(const std::string &path);
 int FitCoefficients(const std::array<SphereFile, kSphereCount> &spheres, char decimalSeparator,
                     CoefficientTable &table);
 
-// A real in the general format with 15 significant digits: plain decimals while the value
-// has at most 15 integer digits and is not below 0.00001, otherwise "d.dddE[-]x"; zero is "0".
-std::string FormatGeneral(double value, char decimalSeparator);
-
 // The 32 lines of "Coef.txt", each ended by CR LF.
 std::string CoefficientFileText(const CoefficientTable &table, char decimalSeparator);
 

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "StandardTexts.h"
 #include "Table.h"
 
 #include <QDir>
@@ -69,6 +70,20 @@ QString ColumnType(const FieldDef &field) {
     // Declared DATE and TIME (numeric affinity): the ISO texts are no numbers, so they stay texts.
     case FieldType::Date: return QStringLiteral("DATE");
     case FieldType::Time: return QStringLiteral("TIME");
+    }
+    return {};
+}
+
+// The rows a new table starts with: the report editor's standard texts. Returns the error.
+QString FillNewTable(const TableDef &table, QSqlQuery &query) {
+    if (table.name != QStringLiteral("LaudoTextos")) return {};
+    if (!query.prepare(QStringLiteral("INSERT INTO \"LaudoTextos\" (\"Local\", \"PosCaixa\", \"Texto\") VALUES (?, ?, ?)")))
+        return query.lastError().text();
+    for (const StandardText &text : StandardTexts()) {
+        query.addBindValue(text.local);
+        query.addBindValue(text.slot);
+        query.addBindValue(text.text.isEmpty() ? QVariant() : QVariant(text.text));
+        if (!query.exec()) return query.lastError().text();
     }
     return {};
 }
@@ -145,6 +160,7 @@ QStringList CreateMissingTables(const QString &dir) {
                         break;
                     }
                 }
+                if (failure.isEmpty()) failure = FillNewTable(table, query);
                 query.finish();
                 db.close();
             }

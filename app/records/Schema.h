@@ -56,7 +56,8 @@ const TableDef *FindTableDef(const QString &name);
 // The statements that create `table` and its indexes in the database `schema`.
 QStringList CreateStatements(const TableDef &table, const QString &schema = QStringLiteral("main"));
 
-// Creates in `dir` every table file that is absent, empty; existing files are not opened.
+// Creates in `dir` every table file that is absent, empty but for the standard texts of a new
+// "LaudoTextos" (StandardTexts.h); existing files are not opened.
 // Returns the file names created. Throws DatabaseError when a file cannot be created.
 QStringList CreateMissingTables(const QString &dir);
 

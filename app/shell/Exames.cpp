@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "NovoExame.h"
 #include "ProcessFormats.h"
+#include "WizardLaudo.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -972,6 +973,20 @@ void TfrmExames::Laudo() {
                            ui::DialogButtons::Ok});
         return;
     }
+    if (examplesMode_) return;
+    StoreMemos();
+    // The report is the shown patient's, on the exams of the list.
+    if (currentPatient_ == 0 || !LocatePatient(currentPatient_)) return;
+    std::vector<reports::ExamListItem> exams;
+    for (int i = 0; i < lswPrincipal_->count(); ++i) {
+        const QListWidgetItem *item = lswPrincipal_->item(i);
+        if (item->data(kExamItemRole).toBool()) exams.push_back({item->text(), InfoOf(item).code});
+    }
+    const reports::ReportSettings settings{programDir_, config_.reportsDir, config_.examsDir,
+                                           QString::fromStdString(config_.mapDir), config_.deviceParams.correctionFactor};
+    reports::TfrmWizLaudo wizard(settings, data_, currentPatient_, data_.tblPacientes.AsString(QStringLiteral("Nome")),
+                                 std::move(exams), this);
+    wizard.exec();
 }
 
 // ---------------------------------------------------------------------------------------------

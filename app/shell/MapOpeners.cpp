@@ -2,10 +2,10 @@
 
 #include "Aguarde.h"
 #include "Binding.h"
-#include "Bmp.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
+#include "ExamVisualization.h"
 #include "Errors.h"
 #include "ExamFiles.h"
 #include "MapScan.h"
@@ -21,7 +21,6 @@
 #include <QSqlRecord>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace orvia {
@@ -60,17 +59,10 @@ QStringList StreamLines(OrviaStream *stream) {
     return lines;
 }
 
-bool FilesExist(const ExamPaths &paths) {
-    for (const std::string *path : {&paths.a, &paths.m, &paths.d})
-        if (!QFileInfo(QString::fromStdString(*path)).isFile()) return false;
-    return true;
-}
-
-// The single-map and thumbnail order: a, m, then d.
-void ReadForMap(const ExamFiles &files, const ExamPaths &paths, ExamData &exam) {
-    files.ReadAux(paths.a, exam);
-    files.ReadMGrid(paths.m, exam);
-    files.ReadDGrid(paths.d, exam);
+// The single-map and thumbnail reading (a, m, then d); the wait box goes before an error box.
+bool ReadForMap(std::optional<AguardeScope> &wait, QWidget *host, const ExamFiles &files, const ExamPaths &paths,
+                ExamData &exam) {
+    return ui::ReadExamForMap(files, paths, exam, host, [&] { wait.reset(); });
 }
 
 // Runs a reading of exam files. A file that fails part-way ends the opening: the wait box is
@@ -87,17 +79,6 @@ template <class Reading> bool ReadGuarded(std::optional<AguardeScope> &wait, QWi
         ui::ReportError(host, error);
     }
     return false;
-}
-
-QImage PictureOf(MemoryStream &stream) {
-    stream.Seek(0);
-    const std::optional<Bitmap> bitmap = DecodeBmp(ReadAllBytes(stream.stream()));
-    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return {};
-    QImage picture(bitmap->width, bitmap->height, QImage::Format_RGB32);
-    for (int y = 0; y < bitmap->height; ++y)
-        std::memcpy(picture.scanLine(y), &bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width],
-                    static_cast<std::size_t>(bitmap->width) * sizeof(uint32_t));
-    return picture;
 }
 
 // The arrays handed to ProcessaMapas, element i for selection line i; an element that gets
@@ -270,24 +251,20 @@ QImage MapOpeners::OpenThumbnail(int examCode) {
     const records::TTable &exams = data_.tblExames;
     const ExamPaths paths =
         PatientExamPaths(settings_.examsDir.toStdString(), exams.AsInteger(QStringLiteral("CodPaciente")), exams.Key());
-    if (!FilesExist(paths)) {
+    if (!ui::ExamFilesExist(paths)) {
         ui::Dialogs::Error(settings_.host, kMapNotProcessedMessage + QStringLiteral(" 1"));
         return {};
     }
     std::optional<AguardeScope> wait(std::in_place);
     const ExamFiles files(settings_.examsDir.toStdString());
-    if (!ReadGuarded(wait, settings_.host, [&] { ReadForMap(files, paths, exam_); })) return {};
+    if (!ReadForMap(wait, settings_.host, files, paths, exam_)) return {};
 
-    MapaDLL axial;
-    if (!axial.Load(QDir(settings_.mapDir).filePath(QStringLiteral("Axial") + LibrarySuffix())) || !axial.Visualizar)
-        return {};
-    MemoryStream out;
-    KeratometrySummary summary{};
-    axial.Visualizar(settings_.host, out.stream(), nullptr, exam_.centre.x, exam_.centre.y, exam_.m.rows,
-                     exam_.counts.values, exam_.d.rows, exam_.pupil.values, &summary, settings_.device.correctionFactor);
-    axial.Release();
+    const std::optional<ui::Visualization> drawn =
+        ui::Visualize(QDir(settings_.mapDir).filePath(QStringLiteral("Axial") + LibrarySuffix()), settings_.host, exam_,
+                      settings_.device.correctionFactor);
+    if (!drawn) return {};
     // A plug-in that drew nothing leaves the exam unshown, so selecting it again retries.
-    QImage picture = PictureOf(out);
+    QImage picture = drawn->picture;
     if (!picture.isNull()) {
         thumbnailExam_ = examCode;
         thumbnailShown_ = true;
@@ -303,7 +280,7 @@ void ShowSingleMap(const OpenerSettings &settings, const QString &libraryPath, c
                    Header header) {
     std::optional<AguardeScope> wait(std::in_place);
     const ExamFiles files(settings.examsDir.toStdString());
-    if (!ReadGuarded(wait, settings.host, [&] { ReadForMap(files, paths, exam); })) return;
+    if (!ReadForMap(wait, settings.host, files, paths, exam)) return;
     MemoryStream headerStream = LinesStream(header());
     MapaDLL library;
     if (!library.Load(libraryPath)) return;
@@ -317,7 +294,7 @@ void ShowSingleMap(const OpenerSettings &settings, const QString &libraryPath, c
 void MapOpeners::OpenSingleMapExample(const QString &libraryPath, const QString &selectedCaption) {
     const QString name = selectedCaption.mid(5);
     const ExamPaths paths = ExampleExamPaths(settings_.examplesDir.toStdString(), name.toStdString());
-    if (!FilesExist(paths)) {
+    if (!ui::ExamFilesExist(paths)) {
         ui::Dialogs::Error(settings_.host, kMapNotProcessedMessage + QStringLiteral(" 2"));
         return;
     }
@@ -340,7 +317,7 @@ void MapOpeners::OpenSingleMapPatient(const QString &libraryPath, int examCode) 
     }
     const ExamPaths paths =
         PatientExamPaths(settings_.examsDir.toStdString(), exams.AsInteger(QStringLiteral("CodPaciente")), exams.Key());
-    if (!FilesExist(paths)) {
+    if (!ui::ExamFilesExist(paths)) {
         ui::Dialogs::Error(settings_.host, kMapNotProcessedMessage + QStringLiteral(" 3"));
         return;
     }

@@ -12,14 +12,6 @@
 
 namespace orvia {
 
-QString LibrarySuffix() {
-#if defined(_WIN32)
-    return QStringLiteral(".dll");
-#else
-    return QStringLiteral(".so");
-#endif
-}
-
 namespace {
 
 // Cuts the two 24 x 24 halves of a 48 x 24 picture, magenta made transparent.

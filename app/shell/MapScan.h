@@ -3,6 +3,8 @@
 // plug-in catalogue that the tools window lists.
 #pragma once
 
+#include "LibraryBinding.h"  // LibrarySuffix
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace orvia {
-
-// The library file suffix of this platform (".so" here, ".dll" on Windows).
-QString LibrarySuffix();
 
 struct MapButton {
     QString caption;      // the file name without its suffix

@@ -30,4 +30,8 @@ bool TryParseInteger(std::string_view text, int32_t &value);
 // Output uses '.' as decimal point and ',' as thousands separator.
 std::string FormatFloat(std::string_view pattern, double value);
 
+// A real in the general format with 15 significant digits: plain decimals while the value
+// has at most 15 integer digits and is not below 0.00001, otherwise "d.dddE[-]x"; zero is "0".
+std::string FormatGeneral(double value, char decimalSeparator);
+
 }  // namespace orvia

@@ -2,6 +2,14 @@
 
 namespace orvia {
 
+QString LibrarySuffix() {
+#if defined(_WIN32)
+    return QStringLiteral(".dll");
+#else
+    return QStringLiteral(".so");
+#endif
+}
+
 bool LibraryBinding::Load(const QString &path, std::initializer_list<const char *> required) {
     Release();
     if (path.isEmpty()) return false;

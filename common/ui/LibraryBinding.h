@@ -16,6 +16,9 @@
 
 namespace orvia {
 
+// The library file suffix of this platform (".so" here, ".dll" on Windows).
+QString LibrarySuffix();
+
 class LibraryBinding {
 public:
     LibraryBinding() = default;

@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace orvia::maps {
+namespace orvia::ui {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool ReportPrinting::Print(QWidget *parent, const std::function<void(QPrinter &)
 
 void ReportPrinting::SetSystem(System system) { Replacement() = std::move(system); }
 
-}  // namespace orvia::maps
+}  // namespace orvia::ui

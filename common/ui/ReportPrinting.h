@@ -10,7 +10,7 @@
 class QPrinter;
 class QWidget;
 
-namespace orvia::maps {
+namespace orvia::ui {
 
 class ReportPrinting {
 public:
@@ -29,4 +29,4 @@ public:
     static void SetSystem(System system);
 };
 
-}  // namespace orvia::maps
+}  // namespace orvia::ui

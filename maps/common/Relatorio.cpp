@@ -96,7 +96,7 @@ void TfrmRelat::SetUpPrinter(QPrinter &printer) const {
 }
 
 bool TfrmRelat::Print(QWidget *parent) {
-    return ReportPrinting::Print(
+    return ui::ReportPrinting::Print(
         parent, [this](QPrinter &printer) { SetUpPrinter(printer); }, [this](QPrinter &printer) { PaintOn(printer); });
 }
 

@@ -8,12 +8,12 @@
 #include <QPrinter>
 #include <QStringList>
 
-namespace orvia::maps::testing {
+namespace orvia::testing {
 
 class ScriptedPrinting {
 public:
     ScriptedPrinting(QString pdf, QString defaultPrinter, bool dialogAccepts = false) : pdf_(std::move(pdf)) {
-        ReportPrinting::SetSystem({
+        ui::ReportPrinting::SetSystem({
             [defaultPrinter] { return defaultPrinter; },
             [this](QPrinter &printer, const QString &name) {
                 selected.append(name);
@@ -27,7 +27,7 @@ public:
             },
         });
     }
-    ~ScriptedPrinting() { ReportPrinting::SetSystem({}); }
+    ~ScriptedPrinting() { ui::ReportPrinting::SetSystem({}); }
     ScriptedPrinting(const ScriptedPrinting &) = delete;
     ScriptedPrinting &operator=(const ScriptedPrinting &) = delete;
 
@@ -43,4 +43,4 @@ private:
     QString pdf_;
 };
 
-}  // namespace orvia::maps::testing
+}  // namespace orvia::testing

@@ -1,5 +1,6 @@
 // orvia-create-tables DIR: the setup's creation of the records. Creates in DIR each of the
-// five table files that is absent, empty, and leaves the existing ones untouched.
+// five table files that is absent, empty but for the report editor's standard texts of a new
+// "LaudoTextos", and leaves the existing ones untouched.
 #include "Schema.h"
 #include "Table.h"
 

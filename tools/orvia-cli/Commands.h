@@ -50,6 +50,12 @@ int ElevationCommand(const std::vector<std::string> &arguments);
 // (mm) of the axial ray at every ring, 360 x 17, with counts, as one JSON object.
 int RefractionCommand(const std::vector<std::string> &arguments);
 
+// findings --od DIR/NAME|none --os DIR/NAME|none [--tangential] --factor F [--maps DIR]: the
+// opening texts of a new report for those exams, measured by the Axial (or Tangencial) plug-in
+// of the installation's map directory (or DIR), as one JSON object with the boxes "CE", "OD",
+// "OS" and "CO" (an empty text for an eye of none).
+int FindingsCommand(const std::vector<std::string> &arguments);
+
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);
 

@@ -23,6 +23,7 @@ int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
         {"capture", orvia::cli::CaptureCommand},
+        {"findings", orvia::cli::FindingsCommand},
         {"elevation", orvia::cli::ElevationCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},

@@ -123,32 +123,6 @@ TEST(CalibrationFit, FaultyFilesStopTheFitAndWriteNothing) {
     }
 }
 
-TEST(CalibrationFit, GeneralFormatWithFifteenSignificantDigits) {
-    struct Case {
-        double value;
-        char separator;
-        const char *text;
-    };
-    const Case cases[] = {
-        {0.0, '.', "0"},
-        {2.0, '.', "2"},
-        {-0.5, '.', "-0.5"},
-        {7.7, '.', "7.7"},
-        {2.5, ',', "2,5"},
-        {1.0 / 3.0, '.', "0.333333333333333"},
-        {2.0 / 3.0, '.', "0.666666666666667"},
-        {-1234.5678, '.', "-1234.5678"},
-        {123456789012345.0, '.', "123456789012345"},
-        {1e15, '.', "1E15"},
-        {-2.5e20, '.', "-2.5E20"},
-        {0.00001, '.', "0.00001"},
-        {0.0000015, '.', "1.5E-6"},
-        {1.25e-7, ',', "1,25E-7"},
-        {999999999999999.9, '.', "1E15"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text) << c.value;
-}
-
 TEST(CalibrationFit, CoefficientFileReadsBackThroughTheProcessingLibrary) {
     CoefficientTable table;
     const double samples[] = {2.0, 3.0, 1.0 / 3.0, -0.0123456789012345, 1.5e-9, 7.25e17, -4.0, 0.0};

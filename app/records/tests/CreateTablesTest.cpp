@@ -1,6 +1,7 @@
 // The table files of a new installation: what each holds, read back from the files with a
 // connection of their own, and the setup tool that creates only the missing ones.
 #include "Schema.h"
+#include "StandardTexts.h"
 #include "Table.h"
 #include "TempDir.h"
 
@@ -133,6 +134,40 @@ TEST(CreateTablesTest, TheToolCreatesOnlyTheMissingFiles) {
     QFile file(exams);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "not a table");
+}
+
+TEST(CreateTablesTest, ANewStandardTextTableHoldsTheStandardTextsAndAnExistingOneIsKept) {
+    testing::TempDir dir;
+    const QString databaseDir = QString::fromStdString(dir.path().string());
+    CreateMissingTables(databaseDir);
+    const QString path = QDir(databaseDir).filePath("LaudoTextos.db");
+    WithFile(path, [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("SELECT Local, PosCaixa, Texto FROM LaudoTextos ORDER BY Codigo"));
+        std::size_t row = 0;
+        while (query.next()) {
+            ASSERT_LT(row, StandardTexts().size());
+            const StandardText &expected = StandardTexts()[row++];
+            EXPECT_EQ(query.value(0).toString(), expected.local);
+            EXPECT_EQ(query.value(1).toInt(), expected.slot);
+            EXPECT_EQ(query.value(2).toString(), expected.text);
+            EXPECT_EQ(query.value(2).isNull(), expected.text.isEmpty());  // "Em Branco" is an empty field
+        }
+        EXPECT_EQ(row, StandardTexts().size());
+        // The clinic's own library: one text removed, one of its own added.
+        ASSERT_TRUE(query.exec("DELETE FROM LaudoTextos WHERE Codigo = 1"));
+        ASSERT_TRUE(query.exec("INSERT INTO LaudoTextos (Local, PosCaixa, Texto) VALUES ('CE', 1, 'da clínica')"));
+    });
+    ASSERT_TRUE(QFile::remove(QDir(databaseDir).filePath("Laudos.db")));
+    EXPECT_EQ(CreateMissingTables(databaseDir), QStringList({"Laudos.db"}));
+    WithFile(path, [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("SELECT count(*), sum(Texto = 'da clínica'), min(Codigo) FROM LaudoTextos"));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), static_cast<int>(StandardTexts().size()));
+        EXPECT_EQ(query.value(1).toInt(), 1);
+        EXPECT_EQ(query.value(2).toInt(), 2);
+    });
 }
 
 }  // namespace
