@@ -1,6 +1,7 @@
 // The report editor through its widgets: the findings of a new report measured by the built
 // map plug-ins, slot filling from the standard texts, saving, a stored report opened
 // read-only, printing and help.
+#include "Bmp.h"
 #include "ExamVisualization.h"
 #include "Laudo.h"
 #include "LibraryBinding.h"
@@ -164,6 +165,9 @@ TEST_F(LaudoTest, PressingABoxShowsItsStandardTextsAndFillingSlotsFollowsTheTree
     DoubleClick(TextNode(1, QString()));
     EXPECT_TRUE(Text(kOD).startsWith(QStringLiteral("Astigmatismo #1# #2-simétrico# e"))) << Text(kOD).toStdString();
 
+    // ORVIA_REPORT_SHOTS names a directory for a picture of the editor, to look at.
+    if (const QString shots = qEnvironmentVariable("ORVIA_REPORT_SHOTS"); !shots.isEmpty())
+        form.grab().save(QDir(shots).filePath(QStringLiteral("laudo.png")));
     // A CE slot touches no other box.
     const QString od = Text(kOD), os = Text(kOS), co = Text(kCO);
     Press(kCE);
@@ -305,8 +309,25 @@ QString PdfText(const QString &pdf) {
 }
 
 TEST_F(LaudoTest, PrintingPutsTheWholeReportOnTheDefaultPrinter) {
+    // The clinic's logo: a blue square with a white cross.
+    Bitmap logo(120, 120, 0xFF1F4E9Au);
+    for (int i = 0; i < 120; ++i)
+        for (int w = 50; w < 70; ++w) logo.pixels[static_cast<std::size_t>(i * 120 + w)] = logo.pixels[static_cast<std::size_t>(w * 120 + i)] = 0xFFFFFFFFu;
+    std::filesystem::create_directories(dir.path() / "dados");
+    SaveBmp(dir / "dados/LogoClinica.bmp", logo);
     TfrmLaudo &form = NewEditor(MapKind::Tangential);
     ASSERT_TRUE(form.Generate(items, items[0].caption, kNoExamEntry));
+    // The right eye's sentence and the conclusion as a physician completes them.
+    QString od = form.box(kOD)->toPlainText(), co = form.box(kCO)->toPlainText();
+    for (const auto &[slot, text] : {std::pair{1, "regular"}, {2, "simétrico"}, {4, "a favor da regra"}, {5, "central"},
+                                     {6, "localizada na região central"}, {7, "baixo"}})
+        od = FillSlot(od, slot, QString::fromUtf8(text));
+    for (const auto &[slot, text] : {std::pair{1, "regular"}, {2, "simétrico"}, {4, "a favor da regra"}, {5, "central"},
+                                     {6, "sem sinais de ectasia"}, {13, "Sugere-se"}, {14, "acompanhamento topográfico"},
+                                     {16, "em 12 meses"}})
+        co = FillSlot(co, slot, QString::fromUtf8(text));
+    form.box(kOD)->setPlainText(od);
+    form.box(kCO)->setPlainText(co);
     const QString pdf = QString::fromStdString(dir / "laudo.pdf");
     orvia::testing::ScriptedPrinting printing(pdf, QStringLiteral("Recepção"));
     QTest::mouseClick(form.btnImprimir(), Qt::LeftButton);
@@ -324,6 +345,11 @@ TEST_F(LaudoTest, PrintingPutsTheWholeReportOnTheDefaultPrinter) {
     EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(items[0].caption) + QStringLiteral(" +Nenhum"))));
     EXPECT_EQ(text.count(QStringLiteral("Dra. Helena Prado")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("Comentários")));  // empty comments: no heading
+    // ORVIA_REPORT_PDF keeps a copy of the printed page, to look at.
+    if (const QString copy = qEnvironmentVariable("ORVIA_REPORT_PDF"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(pdf, copy);
+    }
     EXPECT_FALSE(text.contains(QLatin1Char('#')));
 
     form.box(kCM)->setPlainText(QStringLiteral("Retorno em seis meses."));

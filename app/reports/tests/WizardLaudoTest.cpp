@@ -7,6 +7,7 @@
 #include "WizardLaudo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +66,9 @@ TEST_F(WizardLaudoTest, EachModeEnablesOnlyItsControls) {
     const int first = Store(QDateTime(QDate(2024, 3, 6), QTime(9, 15, 0)));
     const int second = Store(QDateTime(QDate(2024, 4, 1), QTime(14, 0, 5)));
     TfrmWizLaudo &form = Open();
+    // ORVIA_REPORT_SHOTS names a directory for a picture of the wizard, to look at.
+    if (const QString shots = qEnvironmentVariable("ORVIA_REPORT_SHOTS"); !shots.isEmpty())
+        form.grab().save(QDir(shots).filePath(QStringLiteral("assistente.png")));
     const QStringList entries{QStringLiteral("Laudo %1 - 06/03/2024 09:15:00").arg(first),
                               QStringLiteral("Laudo %1 - 01/04/2024 14:00:05").arg(second)};
     EXPECT_EQ(Entries(form.cbAbrir()), entries);
