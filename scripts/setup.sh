@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ clang pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools
   qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   qt6-serialport-dev qt6-multimedia-dev qt6-image-formats-plugins

@@ -133,8 +133,9 @@ QWidget *TRecordForm::NewOptions(const QString &field, const QString &title,
         button->setProperty("code", code);
         group->addButton(button);
         layout->addWidget(button);
-        connect(button, &QRadioButton::toggled, this, [this, field, code](bool checked) {
-            if (checked) Write(field, code);
+        // Captured by copy under a name of its own: clang 14 cannot capture a structured binding.
+        connect(button, &QRadioButton::toggled, this, [this, field, value = code](bool checked) {
+            if (checked) Write(field, value);
         });
     }
     layout->addStretch();
