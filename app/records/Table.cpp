@@ -51,19 +51,49 @@ QString TTable::filePath() const { return dir_ + u'/' + def_.fileName(); }
 
 QString TTable::Qualified() const { return QuoteIdentifier(def_.name) + u'.' + QuoteIdentifier(def_.name); }
 
+namespace {
+
+// The file as it stands: its size and time of last change, to the millisecond.
+QString FileStamp(const QFileInfo &file) {
+    return QString::number(file.size()) + u'@' +
+           QString::number(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
+}  // namespace
+
 bool TTable::Open() {
     if (active()) return true;
+    damage_.clear();
     const QString path = filePath();
-    if (!QFileInfo(path).isFile()) return false;
+    const QFileInfo file(path);
+    if (!file.isFile()) return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!attached_) {
         // "mode=rw": the engine itself refuses to create a file that vanished meanwhile.
         QSqlQuery attach(db);
         attach.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QuoteIdentifier(def_.name));
-        attach.addBindValue(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        attach.addBindValue(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                             QStringLiteral("?mode=rw"));
-        if (!attach.exec()) return false;
+        if (!attach.exec()) {
+            // A file that is no database (SQLITE_NOTADB) or a damaged one (SQLITE_CORRUPT) is
+            // told apart from a file that cannot be opened.
+            const QString code = attach.lastError().nativeErrorCode();
+            if (code == QLatin1String("26") || code == QLatin1String("11")) damage_ = attach.lastError().databaseText();
+            return false;
+        }
         attached_ = true;
+    }
+    // A damaged page must not reach the windows as an error on every move: the file is
+    // checked first (only reading it), and a damaged one stays closed as it is. A file already
+    // found sound is checked again only once it has changed.
+    const QString stamp = FileStamp(file);
+    if (stamp != checkedStamp_) {
+        damage_ = CheckPages();
+        if (!damage_.isEmpty()) {
+            Detach();
+            return false;
+        }
+        checkedStamp_ = stamp;
     }
     // The file must hold this table with every field; anything else is no installed table.
     QStringList columns;
@@ -79,13 +109,43 @@ bool TTable::Open() {
         return columns.contains(field.name, Qt::CaseInsensitive);
     });
     if (!complete) {
-        QSqlQuery detach(db);
-        if (detach.exec(QStringLiteral("DETACH DATABASE ") + QuoteIdentifier(def_.name))) attached_ = false;
+        Detach();
         return false;
     }
     state_ = TableState::Browse;
-    First();
+    try {
+        First();
+    } catch (const DatabaseError &error) {
+        // Damage the check did not see: the table stays closed all the same.
+        state_ = TableState::Inactive;
+        ClearRow();
+        damage_ = QString::fromStdString(error.what());
+        checkedStamp_.clear();
+        Detach();
+        RowChanged();
+        return false;
+    }
     return true;
+}
+
+QString TTable::CheckPages() const {
+    QSqlQuery check(QSqlDatabase::database(connection_, false));
+    check.setForwardOnly(true);
+    // The first few problems tell enough; a sound file gives the single line "ok".
+    if (!check.exec(QStringLiteral("PRAGMA %1.quick_check(5)").arg(QuoteIdentifier(def_.name)))) {
+        const QString text = check.lastError().databaseText();
+        return text.isEmpty() ? check.lastError().text() : text;
+    }
+    QStringList found;
+    while (check.next()) found << check.value(0).toString();
+    if (found == QStringList{QStringLiteral("ok")}) return {};
+    return found.isEmpty() ? QStringLiteral("quick_check") : found.join(QStringLiteral("; "));
+}
+
+void TTable::Detach() {
+    if (!attached_) return;
+    QSqlQuery detach(QSqlDatabase::database(connection_, false));
+    if (detach.exec(QStringLiteral("DETACH DATABASE ") + QuoteIdentifier(def_.name))) attached_ = false;
 }
 
 void TTable::Close() {
@@ -93,12 +153,8 @@ void TTable::Close() {
     if (state_ != TableState::Browse) Cancel();
     state_ = TableState::Inactive;
     ClearRow();
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (attached_ && db.isOpen()) {
-        QSqlQuery detach(db);
-        // Fails only while a free query still reads the file; it stays attached for the next Open.
-        if (detach.exec(QStringLiteral("DETACH DATABASE ") + QuoteIdentifier(def_.name))) attached_ = false;
-    }
+    // Detaching fails only while a free query still reads the file; it stays attached for the next Open.
+    if (QSqlDatabase::database(connection_, false).isOpen()) Detach();
     RowChanged();
 }
 

@@ -64,7 +64,13 @@ public:
 
     // Attaches the table file and goes to the first row; true when the table is active. A
     // missing file (or one without this table) leaves the table inactive: it is never created.
+    // The file's pages are checked (SQLite's quick_check) before it is used, again whenever
+    // the file changed since the last clean check; a damaged file leaves the table inactive,
+    // untouched, with damage() saying what the engine found. Never throws for a bad file.
     bool Open();
+    // What the engine found wrong with the table file at the last Open (its first lines), or
+    // empty: after a successful Open, and when the file is only missing or lacks this table.
+    const QString &damage() const { return damage_; }
     // Drops unsaved changes and detaches the file.
     void Close();
     bool Reopen();
@@ -163,6 +169,9 @@ private:
     QVariant FromStorage(const FieldDef &field, const QVariant &stored) const;
     QVariant ToStorage(const FieldDef &field, const QVariant &value) const;
     DatabaseError EngineError(const QString &text) const;
+    // The attached file's pages and indexes as quick_check finds them: empty when sound.
+    QString CheckPages() const;
+    void Detach();
 
     const TableDef &def_;
     QString connection_;
@@ -181,6 +190,8 @@ private:
     std::vector<QVariant> saved_;  // the row as it was before Edit or Append
     bool savedHasRow_ = false;
     PostErrorHandler onPostError_;
+    QString damage_;
+    QString checkedStamp_;  // size and time of the file at its last clean check
 };
 
 }  // namespace orvia::records

@@ -1,5 +1,6 @@
 // The table object over the installed tables: keys, the detail link, order, locating,
 // filters, editing, and identifiers that carry quotes or SQL.
+#include "DamagedTable.h"
 #include "RecordsFixture.h"
 
 #include <QFile>
@@ -257,6 +258,58 @@ TEST_F(TableTest, AMissingTableFileLeavesItsTableInactiveAndIsNotCreated) {
     EXPECT_EQ(QFileInfo(reports).size(), 0);
     EXPECT_THROW(dm->tblMedicos.Locate(1), DatabaseError);  // later uses meet the closed table
     EXPECT_TRUE(dialogs.empty());  // reporting it is the start-up's job
+}
+
+// A damaged page of a table file: where it lies in the file decides whether reading the first
+// row meets it, so the check of the pages must find it either way.
+struct DamageCase {
+    const char *name;
+    enum { RootPage, LastPage, Header } where;
+};
+
+TEST_F(TableTest, ADamagedTableFileStaysClosedUntouchedAndSaysWhatIsWrong) {
+    const DamageCase cases[] = {
+        {"the table's root page, read by the first row", DamageCase::RootPage},
+        {"the file's last page, not read by the first row", DamageCase::LastPage},
+        {"the file header", DamageCase::Header},
+    };
+    for (const DamageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.reset();
+        for (const char *file : {"Medicos.db", "Pacientes.db"}) QFile::remove(QString::fromStdString(dir / file));
+        CreateMissingTables(databaseDir());
+        dm = std::make_unique<TDMPrincipal>(databaseDir());
+        ASSERT_TRUE(dm->tblMedicos.Open());
+        ASSERT_TRUE(dm->database().transaction());  // one commit: a file of several pages, quickly
+        for (int i = 0; i < 300; ++i) AddPhysician(QStringLiteral("Médico %1 da Silva Pereira").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(dm->database().commit());
+        ASSERT_TRUE(dm->tblPacientes.Open());
+        AddPatient(QStringLiteral("Ana"));
+        dm.reset();
+
+        const std::string physicians = dir / "Medicos.db";
+        const orvia::testing::TableFileLayout layout = orvia::testing::ReadTableFileLayout(physicians, "Medicos");
+        ASSERT_GT(layout.pageCount, layout.rootPage + 2);
+        switch (c.where) {
+        case DamageCase::RootPage: orvia::testing::OverwritePage(physicians, layout.pageSize, layout.rootPage); break;
+        case DamageCase::LastPage: orvia::testing::OverwritePage(physicians, layout.pageSize, layout.pageCount); break;
+        case DamageCase::Header: orvia::testing::OverwritePage(physicians, layout.pageSize, 1, 100); break;
+        }
+        const std::string damaged = orvia::testing::FileBytes(physicians);
+
+        dm = std::make_unique<TDMPrincipal>(databaseDir());
+        EXPECT_FALSE(dm->tblMedicos.Open());
+        EXPECT_FALSE(dm->tblMedicos.active());
+        EXPECT_FALSE(dm->tblMedicos.damage().isEmpty());
+        EXPECT_FALSE(dm->tblMedicos.Reopen());
+        // The other tables of the connection work on.
+        ASSERT_TRUE(dm->tblPacientes.Open());
+        EXPECT_TRUE(dm->tblPacientes.damage().isEmpty());
+        EXPECT_EQ(dm->tblPacientes.AsString(kNome), "Ana");
+        dm.reset();
+        EXPECT_EQ(orvia::testing::FileBytes(physicians), damaged);  // nothing written, nothing repaired
+        EXPECT_TRUE(dialogs.empty());  // reporting it is the start-up's job
+    }
 }
 
 }  // namespace
