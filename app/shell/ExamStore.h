@@ -1,4 +1,5 @@
-// Storing a new exam: its row in the exams table and its three data files, all or nothing.
+// Storing a new exam: its row in the exams table and its three data files, all or nothing;
+// and the look at the exam files at start-up that finishes or clears what a crash left.
 #pragma once
 
 #include "ExamTypes.h"
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace orvia {
 
@@ -24,10 +26,34 @@ struct NewExam {
 };
 
 // Stores `exam`: posts the row (kind "T") inside a transaction, writes the d, m and a files
-// under `examsRoot`/<patient> with the new exam code, and only then commits. When anything
-// fails the row is rolled back, the files this call wrote are removed (a patient directory it
-// created too), the tables are left as they were, and the error is thrown. Returns the new
-// exam's code. The exams table must be open.
+// under `examsRoot`/<patient> named after the new exam code but under temporary names (each
+// on the disk before the commit), commits, and only then renames the three into place. So a
+// crash never leaves exam files without their row: before the commit only temporaries exist
+// (the code of a rolled-back row comes back to the next exam, so real names there could end
+// up under another patient's exam); after it the row exists and CheckExamFiles puts the
+// temporaries in place at the next start. When anything fails the row is rolled back (or
+// deleted, should the renaming fail after the commit), the files this call wrote are removed
+// (a patient directory it created too), and the error is thrown. Returns the new exam's code.
+// The exams table must be open.
 int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, const NewExam &exam, const ExamData &measures);
+
+// What CheckExamFiles found and did.
+struct ExamFilesCheck {
+    int temporariesRemoved = 0;            // of writes that never completed
+    int filesCompleted = 0;                // temporaries of stored exams renamed into place
+    std::vector<std::string> withoutRow;   // exam files (<patient>/<code>[dma].txt) no row refers to, sorted
+};
+
+// Run at start-up with the exams table open, before anything is saved. In each patient
+// directory of `examsRoot`: the temporary of an exam file whose row is stored and whose file
+// is missing is renamed into place (the newest one, when there are several); every other
+// temporary whose writer no longer runs is removed; exam files without a row (the same code
+// and patient) are listed, never deleted: only the operator may judge them.
+ExamFilesCheck CheckExamFiles(records::TDMPrincipal &data, const std::string &examsRoot);
+
+// Keeps the list of exam files without a row in the text file `listPath` (one path a line);
+// an empty list removes the file. True when the list names a file the file did not name before,
+// which the operator has then not yet been told of.
+bool UpdateFilesWithoutRowList(const std::string &listPath, const std::vector<std::string> &files);
 
 }  // namespace orvia

@@ -2,12 +2,17 @@
 
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "ExamStore.h"
+#include "FileText.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace orvia {
 
@@ -31,6 +36,30 @@ QPixmap TickPicture() {
 void Repaint(TfrmIniciando &box) {
     box.repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// What an interrupted exam save left: finished or cleared; exam files without a row are
+// listed in the data directory, and told of once when the list names a new one. Nothing here
+// stops the start-up: a failure is written to stderr only.
+int CheckExamFilesAtStart(TfrmIniciando &box, const AppConfig &config, records::TDMPrincipal &data) {
+    try {
+        const ExamFilesCheck check = CheckExamFiles(data, config.examsDir);
+        if (!config.dataDir.empty()) RemoveStaleTemporaries(config.dataDir);
+        const std::string list = (std::filesystem::path(config.dataDir) / kFilesWithoutRowListName).string();
+        const int count = static_cast<int>(check.withoutRow.size());
+        if (count > 0)
+            std::fprintf(stderr, "ORVIA: %d arquivo(s) de exame sem registro no banco de dados, listados em %s\n", count,
+                         list.c_str());
+        if (!config.dataDir.empty() && UpdateFilesWithoutRowList(list, check.withoutRow)) {
+            const QString where = QString::fromStdString(list);
+            ui::Dialogs::Information(&box, count == 1 ? kExamFileWithoutRowMessage.arg(where)
+                                                      : kExamFilesWithoutRowMessage.arg(count).arg(where));
+        }
+        return count;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "ORVIA: arquivos de exame não verificados: %s\n", error.what());
+        return 0;
+    }
 }
 
 }  // namespace
@@ -89,13 +118,19 @@ StartupResult RunStartupSequence(TfrmIniciando &box, const AppConfig &config, re
     const Step steps[] = {{&data.tblPacientes, 33}, {&data.tblMedicos, 66}, {&data.tblExames, 66}, {&data.tblLaudos, 100}};
     for (const Step &step : steps) {
         if (!step.table->Open()) {
-            ui::Dialogs::Plain(&box, kTableErrorMessage);
+            const QString damage = step.table->damage();
+            ui::Dialogs::Plain(&box, damage.isEmpty() ? kTableErrorMessage
+                                                      : kTableErrorMessage + QStringLiteral("\n\n") +
+                                                            kDamagedTableLine.arg(step.table->filePath()));
+            if (!damage.isEmpty())
+                std::fprintf(stderr, "ORVIA: %s: %s\n", qPrintable(step.table->filePath()), qPrintable(damage));
             result.tablesFailed = true;
         }
         box.SetProgress(step.progressAfter);
         Repaint(box);
     }
     if (!result.tablesFailed) box.ShowTick(2);
+    if (data.tblExames.active()) result.examFilesWithoutRow = CheckExamFilesAtStart(box, config, data);
 
     box.ShowTick(3);
     box.SetProgress(0);

@@ -257,8 +257,8 @@ int PostNew(records::TTable &table) {
     return table.Key();
 }
 
-// The files and directories written by a run, removed again when the run fails.
-class WrittenFiles {
+// The directories made by a run, removed again when the run fails.
+class WrittenDirectories {
 public:
     void Directory(const fs::path &directory) {
         if (!fs::exists(directory)) {
@@ -266,16 +266,12 @@ public:
             directories_.push_back(directory);
         }
     }
-    void Exam(const ExamPaths &paths) { exams_.push_back(paths); }
     void RemoveAll() noexcept {
         std::error_code ignored;
-        for (const ExamPaths &paths : exams_)
-            for (const std::string *file : {&paths.m, &paths.d, &paths.a}) fs::remove(*file, ignored);
         for (const fs::path &directory : directories_) fs::remove_all(directory, ignored);
     }
 
 private:
-    std::vector<ExamPaths> exams_;
     std::vector<fs::path> directories_;
 };
 
@@ -329,8 +325,10 @@ DemonstrationClinic MakeDemonstrationClinic(const std::string &programDir) {
             }
     MeasureFrames(frames, settings);
 
-    const ExamFiles files(installation.examsDir);
-    WrittenFiles written;
+    // The exam files are written under temporary names and put in place after the commit, as
+    // the program stores an exam: a run cut short leaves no exam files without rows.
+    StagedFiles staged;
+    WrittenDirectories written;
     QSqlDatabase db = data.database();
     if (!db.transaction()) throw records::DatabaseError(db.lastError().text());
     try {
@@ -364,10 +362,10 @@ DemonstrationClinic MakeDemonstrationClinic(const std::string &programDir) {
                     // The exam's key names its files, so the row is stored first.
                     const int examKey = PostNew(data.tblExames);
                     clinic.exams.push_back(examKey);
-                    written.Exam(PatientExamPaths(installation.examsDir, patientKey, examKey));
-                    files.WriteDGrid(patientKey, examKey, result.d);
-                    files.WriteMGrid(patientKey, examKey, result.m);
-                    files.WriteAux(patientKey, examKey, result.counts, result.centre.x, result.centre.y, result.pupil);
+                    const ExamPaths paths = PatientExamPaths(installation.examsDir, patientKey, examKey);
+                    WriteGridFile(staged.Stage(paths.d), result.d);
+                    WriteGridFile(staged.Stage(paths.m), result.m);
+                    WriteAuxFile(staged.Stage(paths.a), result.counts, result.centre.x, result.centre.y, result.pupil);
                     time = time.addSecs(150);
                 }
             }
@@ -376,9 +374,11 @@ DemonstrationClinic MakeDemonstrationClinic(const std::string &programDir) {
     } catch (...) {
         // Every row of the run goes, the exam whose files failed included, and its files with it.
         db.rollback();
+        staged.Discard();
         written.RemoveAll();
         throw;
     }
+    staged.Publish();
 
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     const QString text = QStringLiteral(

@@ -2,6 +2,7 @@
 #include "DataModule.h"
 #include "ExamFiles.h"
 #include "ExamStore.h"
+#include "FileText.h"
 #include "Schema.h"
 #include "TempDir.h"
 
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace orvia {
 namespace {
@@ -105,6 +108,141 @@ TEST_F(ExamStoreTest, AFailedWriteLeavesNeitherTheRowNorAnyFile) {
     measures.m[3][3] = 1.0;
     EXPECT_GT(StoreNewExam(*dm, examsRoot, Exam(), measures), 0);
     EXPECT_EQ(Rows(), 1);
+}
+
+namespace fs = std::filesystem;
+
+// The files of a directory (names only), sorted.
+std::vector<std::string> Names(const fs::path &directory) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a save cut short at some moment leaves on the disk, rebuilt from a complete save: which
+// of its files are still under their temporary names, and whether its row was committed.
+struct CutCase {
+    const char *name;
+    bool committed;
+    std::vector<char> stillTemporary;  // of 'd', 'm', 'a'
+    bool innerTemporary;               // a temporary of a temporary: its write was cut short
+};
+
+struct ExamStoreCutTest : ExamStoreTest {
+    std::map<char, std::string> contents;
+    // Stores an exam, then puts it back in the state a save cut at `c` leaves; its code.
+    int CutSave(const CutCase &c) {
+        const int code = StoreNewExam(*dm, examsRoot, Exam(), measures);
+        const ExamPaths paths = PatientExamPaths(examsRoot, patient, code);
+        const std::map<char, std::string> places{{'d', paths.d}, {'m', paths.m}, {'a', paths.a}};
+        for (const auto &[kind, place] : places) {
+            std::ifstream in(place, std::ios::binary);
+            contents[kind] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        for (char kind : c.stillTemporary) {
+            std::string temporary = TemporaryPathFor(places.at(kind));
+            if (c.innerTemporary) temporary = TemporaryPathFor(temporary);
+            fs::rename(places.at(kind), temporary);
+        }
+        if (!c.committed) {
+            QSqlQuery drop(dm->database());
+            EXPECT_TRUE(drop.exec(QStringLiteral("DELETE FROM Exames.Exames WHERE Codigo = %1").arg(code)));
+            // A rolled-back insert gives its automatic key back.
+            EXPECT_TRUE(drop.exec(QStringLiteral("UPDATE Exames.sqlite_sequence SET seq = seq - 1 WHERE name = 'Exames'")));
+            dm->tblExames.Refresh();
+        }
+        return code;
+    }
+};
+
+TEST_F(ExamStoreCutTest, TheCheckAtStartUpLeavesTheWholeExamOrNothingOfIt) {
+    const CutCase cases[] = {
+        {"cut before the commit, all three written", false, {'d', 'm', 'a'}, false},
+        {"cut before the commit, in the writes", false, {'d', 'm', 'a'}, true},
+        {"cut after the commit, before renaming", true, {'d', 'm', 'a'}, false},
+        {"cut after the commit, between the renames", true, {'a'}, false},
+    };
+    for (const CutCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(examsRoot);
+        fs::create_directories(examsRoot);
+        const int code = CutSave(c);
+        const ExamPaths paths = PatientExamPaths(examsRoot, patient, code);
+        const ExamFilesCheck check = CheckExamFiles(*dm, examsRoot);
+        EXPECT_TRUE(check.withoutRow.empty());
+        const std::string directory = PatientDirectory(examsRoot, patient);
+        if (c.committed && !c.innerTemporary) {
+            EXPECT_EQ(check.filesCompleted, static_cast<int>(c.stillTemporary.size()));
+            const std::string d = std::to_string(code);
+            EXPECT_EQ(Names(directory), (std::vector<std::string>{d + "a.txt", d + "d.txt", d + "m.txt"}));
+            for (const auto &[kind, place] : std::map<char, std::string>{{'d', paths.d}, {'m', paths.m}, {'a', paths.a}}) {
+                std::ifstream in(place, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), contents[kind]) << kind;
+            }
+            ExamData read{};
+            EXPECT_TRUE(ExamFiles(examsRoot, '.').ReadExam(paths, read));
+        } else {
+            EXPECT_EQ(check.filesCompleted, 0);
+            EXPECT_EQ(check.temporariesRemoved, static_cast<int>(c.stillTemporary.size()));
+            // Only the files that were already in place stay; without a row they are listed.
+            for (const std::string &name : Names(directory)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+        // A second start finds nothing more to do.
+        const ExamFilesCheck again = CheckExamFiles(*dm, examsRoot);
+        EXPECT_EQ(again.filesCompleted + again.temporariesRemoved, 0);
+    }
+}
+
+TEST_F(ExamStoreCutTest, TheCodeOfARolledBackSaveGoesToTheNextExamWhoseFilesAloneAreKept) {
+    // A save for Carla dies before its commit: its code comes back to the next exam, which
+    // belongs to another patient.
+    const int lost = CutSave({"cut before the commit", false, {'d', 'm', 'a'}, false});
+    dm->tblPacientes.Append();
+    dm->tblPacientes.SetValue("Nome", "Bruno");
+    dm->tblPacientes.SetValue("CodMedico", 3);
+    ASSERT_TRUE(dm->tblPacientes.Post());
+    const int other = dm->tblPacientes.Key();
+    NewExam next = Exam();
+    next.patient = other;
+    const int code = StoreNewExam(*dm, examsRoot, next, measures);
+    EXPECT_EQ(code, lost);
+    // No exam file of that code stands in Carla's directory, then or after the next start.
+    EXPECT_FALSE(fs::exists(PatientExamPaths(examsRoot, patient, code).m));
+    const ExamFilesCheck check = CheckExamFiles(*dm, examsRoot);
+    EXPECT_EQ(check.temporariesRemoved, 3);
+    EXPECT_TRUE(check.withoutRow.empty());
+    EXPECT_TRUE(Names(PatientDirectory(examsRoot, patient)).empty());
+    ExamData read{};
+    EXPECT_TRUE(ExamFiles(examsRoot, '.').ReadExam(PatientExamPaths(examsRoot, other, code), read));
+}
+
+TEST_F(ExamStoreCutTest, ExamFilesWithoutARowAreListedAndKept) {
+    const int kept = StoreNewExam(*dm, examsRoot, Exam(), measures);
+    // Files an older program left behind: one exam with no row, one under the wrong patient.
+    const ExamPaths stray = PatientExamPaths(examsRoot, patient, kept + 40);
+    WriteExamFiles(stray, measures);
+    const ExamPaths elsewhere = PatientExamPaths(examsRoot, patient + 7, kept);
+    fs::create_directories(PatientDirectory(examsRoot, patient + 7));
+    WriteGridFile(elsewhere.m, measures.m);
+    // Not exam files: left alone and not listed.
+    dir.Write("EXAMES/" + std::to_string(patient) + "/notas.txt", "x");
+    const ExamFilesCheck check = CheckExamFiles(*dm, examsRoot);
+    std::vector<std::string> expected{stray.a, stray.d, stray.m, elsewhere.m};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(check.withoutRow, expected);
+    for (const std::string &file : expected) EXPECT_TRUE(fs::exists(file)) << file;
+
+    // The list is kept in a file; the operator is told only when it names a new file.
+    const std::string list = dir / "ExamesSemRegistro.txt";
+    EXPECT_TRUE(UpdateFilesWithoutRowList(list, check.withoutRow));
+    EXPECT_EQ(dir.Read("ExamesSemRegistro.txt"), expected[0] + "\r\n" + expected[1] + "\r\n" + expected[2] + "\r\n" +
+                                                     expected[3] + "\r\n");
+    EXPECT_FALSE(UpdateFilesWithoutRowList(list, check.withoutRow));
+    EXPECT_FALSE(UpdateFilesWithoutRowList(list, {expected[0]}));  // fewer: nothing new
+    EXPECT_TRUE(UpdateFilesWithoutRowList(list, {expected[0], expected[1]}));
+    EXPECT_FALSE(UpdateFilesWithoutRowList(list, {}));
+    EXPECT_FALSE(fs::exists(list));
 }
 
 }  // namespace

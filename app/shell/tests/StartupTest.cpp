@@ -1,4 +1,7 @@
+#include "DamagedTable.h"
 #include "DataModule.h"
+#include "ExamFiles.h"
+#include "FileText.h"
 #include "Iniciando.h"
 #include "Principal.h"
 #include "Schema.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace orvia {
@@ -97,6 +101,73 @@ TEST_F(StartupTest, RunsOnTheFirstActivationOfTheMainWindowOnly) {
     QCoreApplication::sendEvent(&principal, &activate);
     QCoreApplication::processEvents();
     EXPECT_EQ(TableMessages(), 1);
+}
+
+// A damaged page in any of the four tables: the one message for that table, naming its file
+// on a line of its own, and the sequence goes on with the others; the file is left as it was.
+TEST_F(StartupTest, ADamagedTableIsNamedAndTheSequenceGoesOn) {
+    const char *const tables[] = {"Pacientes", "Medicos", "Exames", "Laudos"};
+    for (const char *table : tables) {
+        SCOPED_TRACE(table);
+        ui.dialogs.clear();
+        for (const char *name : tables) fs::remove(dir.path() / "db" / (std::string(name) + ".db"));
+        records::CreateMissingTables(this->tables());
+        const std::string file = (dir.path() / "db" / (std::string(table) + ".db")).string();
+        const testing::TableFileLayout layout = testing::ReadTableFileLayout(file, table);
+        testing::OverwritePage(file, layout.pageSize, layout.rootPage);
+        const std::string damaged = testing::FileBytes(file);
+
+        records::TDMPrincipal data(this->tables());
+        TfrmIniciando box;
+        int backupChecks = 0;
+        const StartupResult result = RunStartupSequence(box, config, data, [&] { ++backupChecks; });
+        EXPECT_TRUE(result.tablesFailed);
+        ASSERT_EQ(ui.dialogs.size(), 1u);
+        const QStringList lines = ui.dialogs[0].text.split(u'\n');
+        EXPECT_EQ(lines.first(), kTableErrorMessage);
+        EXPECT_TRUE(ui.dialogs[0].text.contains(QString::fromStdString(file))) << ui.dialogs[0].text.toStdString();
+        EXPECT_EQ(ui.dialogs[0].icon, ui::DialogIcon::None);
+        for (records::TTable *other : {&data.tblPacientes, &data.tblMedicos, &data.tblExames, &data.tblLaudos})
+            EXPECT_EQ(other->active(), other->tableName() != QLatin1String(table)) << other->tableName().toStdString();
+        EXPECT_FALSE(box.tickShown(2));
+        for (int step : {1, 3, 4}) EXPECT_TRUE(box.tickShown(step)) << step;
+        EXPECT_EQ(result.scan.buttons.size(), 1u);
+        EXPECT_EQ(backupChecks, 1);
+        EXPECT_EQ(testing::FileBytes(file), damaged);
+    }
+}
+
+// Exam files without a row are kept, listed in the data directory and told of once.
+TEST_F(StartupTest, ExamFilesWithoutARowAreToldOfOnceAndKept) {
+    config.examsDir = dir / "EXAMES";
+    config.dataDir = dir / "dados";
+    fs::create_directories(config.dataDir);
+    ExamData exam{};
+    fs::create_directories(dir.path() / "EXAMES/12");
+    const ExamPaths stray = PatientExamPaths(config.examsDir, 12, 345);
+    WriteExamFiles(stray, exam);
+    // A temporary of a write that died with its process is cleared.
+    const std::string temporary = TemporaryPathFor(stray.m + "x");
+    dir.Write("EXAMES/12/" + fs::path(temporary).filename().string(), "partial");
+    const auto messages = [&] {
+        return std::count_if(ui.dialogs.begin(), ui.dialogs.end(),
+                             [](const ui::DialogRequest &request) { return request.text.startsWith("Foram encontrados"); });
+    };
+    for (int start = 0; start < 2; ++start) {
+        records::TDMPrincipal data(tables());
+        TfrmIniciando box;
+        const StartupResult result = RunStartupSequence(box, config, data);
+        EXPECT_EQ(result.examFilesWithoutRow, 3);
+    }
+    ASSERT_EQ(messages(), 1);
+    const std::string list = (fs::path(config.dataDir) / kFilesWithoutRowListName).string();
+    const auto told = std::find_if(ui.dialogs.begin(), ui.dialogs.end(),
+                                   [](const ui::DialogRequest &request) { return request.text.startsWith("Foram encontrados"); });
+    EXPECT_EQ(told->text, kExamFilesWithoutRowMessage.arg(3).arg(QString::fromStdString(list)));
+    EXPECT_EQ(told->icon, ui::DialogIcon::Information);
+    EXPECT_EQ(dir.Read("dados/ExamesSemRegistro.txt"), stray.a + "\r\n" + stray.d + "\r\n" + stray.m + "\r\n");
+    for (const std::string &file : {stray.a, stray.d, stray.m}) EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(temporary));
 }
 
 }  // namespace
