@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ void TfrmCapturar::CreateControls() {
         });
     }
     right->addWidget(CreateMotorPanel());
+    right->addWidget(CreateReconnectRow());
 
     auto *image = new QGroupBox(QStringLiteral("Imagem"), this);
     auto *imageLayout = new QGridLayout(image);
@@ -213,6 +215,7 @@ void TfrmCapturar::CreateControls() {
 
 QWidget *TfrmCapturar::CreateMotorPanel() {
     auto *panel = new QGroupBox(QStringLiteral("Posicionamento"), this);
+    gbPosicionamento_ = panel;
     auto *grid = new QGridLayout(panel);
     for (const MotorButtonSpec &spec : kMotorButtons) {
         auto *button = new QPushButton(QString::fromUtf8(spec.caption), panel);
@@ -242,6 +245,66 @@ QWidget *TfrmCapturar::CreateMotorPanel() {
     connect(focus, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AutoFoco(); }); });
     connect(position, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AutoPosicionamento(); }); });
     return panel;
+}
+
+// Under the motor panel, shown while the controller is away: what is wrong, and a button to
+// try again at once (a poll tries every second).
+QWidget *TfrmCapturar::CreateReconnectRow() {
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblMotores_ = new QLabel(row);
+    lblMotores_->setObjectName(QStringLiteral("lblMotores"));
+    lblMotores_->setWordWrap(true);
+    lblMotores_->setStyleSheet(QStringLiteral("color: #B00020; font-weight: bold;"));
+    btnReconectar_ = new QPushButton(QStringLiteral("Reconectar"), row);
+    btnReconectar_->setObjectName(QStringLiteral("btnReconectar"));
+    btnReconectar_->setFocusPolicy(Qt::NoFocus);
+    btnReconectar_->setAutoDefault(false);
+    layout->addWidget(lblMotores_, 1);
+    layout->addWidget(btnReconectar_);
+    row->hide();
+    connect(btnReconectar_, &QPushButton::clicked, this, [this] {
+        if (!Reconectar()) lblMotores_->setText(kMotorsNotFoundStatus);
+    });
+    reconnectPoll_ = new QTimer(this);
+    reconnectPoll_->setInterval(1000);
+    connect(reconnectPoll_, &QTimer::timeout, this, [this] {
+        // A device that is not there is not opened: that would only fail again.
+        if (QFileInfo::exists(devices_.port)) Reconectar();
+    });
+    return row;
+}
+
+void TfrmCapturar::MotorsLost() {
+    if (motorsLost_) return;
+    motorsLost_ = true;
+    if (link_) link_->Close();
+    gbPosicionamento_->setEnabled(false);
+    lblMotores_->setText(kMotorsLostStatus);
+    btnReconectar_->parentWidget()->show();
+    reconnectPoll_->start();
+    if (motorsLostTold_) return;
+    motorsLostTold_ = true;
+    ui::Dialogs::Show({this, ui::kInformationCaption, kMotorsLostMessage, ui::DialogIcon::Warning, ui::DialogButtons::Ok});
+}
+
+bool TfrmCapturar::Reconectar() {
+    if (!motorsLost_) return true;
+    if (!link_) return false;
+    try {
+        link_->Open();
+        // The controller learns again whether the image is live or frozen.
+        link_->PlainSend(btnCapturar_->isEnabled() ? "A" : "B");
+    } catch (const std::exception &) {
+        link_->Close();
+        return false;
+    }
+    motorsLost_ = false;
+    reconnectPoll_->stop();
+    gbPosicionamento_->setEnabled(true);
+    btnReconectar_->parentWidget()->hide();
+    return true;
 }
 
 QPushButton *TfrmCapturar::motorButton(const QString &hint) const {
@@ -276,6 +339,7 @@ void TfrmCapturar::SetUp() {
     try {
         link_->Open();
         link_->PlainSend("A");
+        link_->setOnDeviceLost([this] { MotorsLost(); });
     } catch (const std::exception &error) {
         // Without the motors there is no capture: the window ends without images.
         ui::ReportError(this, error);
@@ -376,6 +440,9 @@ void TfrmCapturar::Send(const std::function<void()> &send) {
     if (!link_ || !link_->isOpen()) return;
     try {
         send();
+    } catch (const SerialError &) {
+        // Not an error box on every key and click: the controller is gone until it is back.
+        MotorsLost();
     } catch (const std::exception &error) {
         ui::ReportError(this, error);
     }

@@ -24,6 +24,13 @@ namespace orvia::capture {
 
 inline const QString kNumLockMessage = QStringLiteral(
     "Por favor, acione a tecla \"NumLock\" do seu teclado numérico para que a movimentação dos motores possa ser feita.");
+// Told once per window when the motor controller goes away; the motor panel then shows the
+// status line and "Reconectar" until it is back.
+inline const QString kMotorsLostMessage = QStringLiteral(
+    "A comunicação com o controlador dos motores foi perdida. Os controles dos motores foram desativados e voltam "
+    "assim que o controlador for reconectado (automaticamente ou pelo botão \"Reconectar\").");
+inline const QString kMotorsLostStatus = QStringLiteral("Controlador dos motores desconectado.");
+inline const QString kMotorsNotFoundStatus = QStringLiteral("Controlador dos motores não encontrado.");
 
 // The rings found in a frontal frame: points of the ring edges, and whether the frame would
 // be measured.
@@ -67,6 +74,12 @@ public:
     int lateralVideoSource() const { return devices_.lateral->videoSource(); }
     // False when the serial port could not be opened: the window closes without images.
     bool portOpen() const { return link_ && link_->isOpen(); }
+    // The motor controller went away: the motor panel is disabled and the port polled until
+    // the controller is back.
+    bool motorsLost() const { return motorsLost_; }
+    // One attempt to reach the controller again (what the poll and "Reconectar" do); true when
+    // the motors work (again).
+    bool Reconectar();
 
     void Capturar();
     void Descongelar();
@@ -93,6 +106,9 @@ public:
     TCameraDisplay *frontalDisplay() const { return frontalDisplay_; }
     TCameraDisplay *lateralDisplay() const { return lateralDisplay_; }
     QPushButton *motorButton(const QString &hint) const;
+    QWidget *gbPosicionamento() const { return gbPosicionamento_; }
+    QPushButton *btnReconectar() const { return btnReconectar_; }
+    QLabel *lblMotores() const { return lblMotores_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -104,7 +120,11 @@ private:
     void CreateControls();
     QWidget *CreateMotorPanel();
     void SetUp();
+    // Runs a send on the open link; a failure means the controller is gone (MotorsLost).
     void Send(const std::function<void()> &send);
+    QWidget *CreateReconnectRow();
+    // Closes the port, disables the motor panel, tells of it (once per window), starts the poll.
+    void MotorsLost();
     void Counted(const std::optional<MotorCommand> &command);
     void KeyPress(int virtualKey);
     void KeyRelease(int virtualKey);
@@ -136,6 +156,12 @@ private:
     QComboBox *cbOlhoModelo_ = nullptr;
     QTimer *timer2s_ = nullptr;
     QTimer *timer3s_ = nullptr;
+    QWidget *gbPosicionamento_ = nullptr;
+    QPushButton *btnReconectar_ = nullptr;
+    QLabel *lblMotores_ = nullptr;
+    QTimer *reconnectPoll_ = nullptr;
+    bool motorsLost_ = false;
+    bool motorsLostTold_ = false;
 };
 
 }  // namespace orvia::capture

@@ -60,7 +60,17 @@ const char *SerialError::Prefix(Kind kind) {
     return "Operation failed: ";
 }
 
-SerialLink::SerialLink(QString portName) : portName_(std::move(portName)) {}
+SerialLink::SerialLink(QString portName) : portName_(std::move(portName)) {
+    // Queued: the error may be raised inside one of this link's own calls, which must end first.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
+        QMetaObject::invokeMethod(
+            &port_, [this] {
+                if (port_.isOpen() && onDeviceLost_) onDeviceLost_();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 SerialLink::~SerialLink() { Close(); }
 

@@ -10,6 +10,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace orvia::capture {
@@ -94,6 +95,11 @@ public:
 
     const QString &portName() const { return portName_; }
 
+    // Called from the event loop, while the port is open, when the port reports that its
+    // device went away (a hang-up: reading fails or finds the line closed), without waiting for
+    // the next send to fail. Never called from within a call of this link.
+    void setOnDeviceLost(std::function<void()> handler) { onDeviceLost_ = std::move(handler); }
+
     // A step count as the controller reads it: decimal digits, left-padded with zeros to at
     // least four characters (42 -> "0042", 4250 -> "4250", 12345 -> "12345").
     static QByteArray PadCount(int n);
@@ -117,6 +123,7 @@ private:
     QByteArray lastCommand_;
     int echoTimeoutMs_ = kDefaultEchoTimeoutMs;
     bool lastEchoMissed_ = false;
+    std::function<void()> onDeviceLost_;
 };
 
 }  // namespace orvia::capture

@@ -5,7 +5,11 @@
 #include "MotorEmulator.h"
 #include "PseudoTerminal.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
+
+#include <atomic>
 
 #include <cmath>
 
@@ -27,7 +31,12 @@ VirtualInstrumentSession::VirtualInstrumentSession(const instrument::CameraSetti
     setModelEye(eye_ == instrument::kLeftEye ? QStringLiteral("Normal05") : QStringLiteral("Normal01"));
     head_.PlaceFor(eye_);
     motors_ = std::make_unique<instrument::MotorEmulator>(head_, camera.mmPerPixel);
-    terminal_ = std::make_unique<instrument::PseudoTerminal>([motors = motors_.get()](const QByteArray &bytes) { return motors->Receive(bytes); });
+    // A name of its own for each session's port: the serial port's lock file is named after it.
+    static std::atomic<int> sessions{0};
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("orvia-motores-%1-%2").arg(QCoreApplication::applicationPid()).arg(sessions++));
+    terminal_ = std::make_unique<instrument::PseudoTerminal>(
+        [motors = motors_.get()](const QByteArray &bytes) { return motors->Receive(bytes); }, link);
     frontal_ = std::make_unique<VirtualFrontalCamera>(head_, camera);
     lateral_ = std::make_unique<VirtualLateralCamera>(head_, camera);
 }
@@ -39,7 +48,11 @@ VirtualInstrumentSession::~VirtualInstrumentSession() {
     terminal_.reset();
 }
 
-QString VirtualInstrumentSession::portName() const { return terminal_->slavePath(); }
+QString VirtualInstrumentSession::portName() const {
+    return terminal_->slavePath().isEmpty() ? QString() : terminal_->devicePath();
+}
+void VirtualInstrumentSession::UnplugController() { terminal_->Unplug(); }
+bool VirtualInstrumentSession::PlugController() { return terminal_->Plug(); }
 CameraSource *VirtualInstrumentSession::frontal() { return frontal_.get(); }
 CameraSource *VirtualInstrumentSession::lateral() { return lateral_.get(); }
 QByteArray VirtualInstrumentSession::received() const { return motors_->received(); }

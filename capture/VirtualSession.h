@@ -32,8 +32,13 @@ public:
     VirtualInstrumentSession(const instrument::CameraSettings &camera, int eye, QObject *parent = nullptr);
     ~VirtualInstrumentSession() override;
 
-    // The serial port to open: the pseudo-terminal's slave; empty if none could be made.
+    // The serial port to open: a fixed name (a link in the temporary directory) for the
+    // pseudo-terminal's slave; empty if none could be made.
     QString portName() const;
+    // The motor controller's cable pulled out and plugged in again: the port vanishes, a
+    // program holding it meets a hang-up; plugged in, the port is back under the same name.
+    void UnplugController();
+    bool PlugController();
     CameraSource *frontal();
     CameraSource *lateral();
 

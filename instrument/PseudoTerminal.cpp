@@ -27,11 +27,20 @@ bool WriteAll(int fd, const QByteArray &bytes) {
 
 }  // namespace
 
-PseudoTerminal::PseudoTerminal(Handler handler) : handler_(std::move(handler)) {
+PseudoTerminal::PseudoTerminal(Handler handler, QString linkPath)
+    : handler_(std::move(handler)), linkPath_(std::move(linkPath)) {
+    Plug();
+}
+
+PseudoTerminal::~PseudoTerminal() { Unplug(); }
+
+bool PseudoTerminal::Plug() {
+    if (isOpen()) return true;
+    error_.clear();
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) {
         error_ = SystemError("posix_openpt");
-        return;
+        return false;
     }
     char name[128] = {};
     termios raw{};
@@ -48,26 +57,37 @@ PseudoTerminal::PseudoTerminal(Handler handler) : handler_(std::move(handler)) {
         if (slave_ < 0) error_ = SystemError("open slave");
     }
     if (error_.isEmpty() && ::pipe2(wake_, O_CLOEXEC) != 0) error_ = SystemError("pipe");
+    if (error_.isEmpty() && !linkPath_.isEmpty()) {
+        const QByteArray link = linkPath_.toLocal8Bit();
+        ::unlink(link.constData());
+        if (::symlink(name, link.constData()) != 0) error_ = SystemError("symlink");
+    }
     if (!error_.isEmpty()) {
         ::close(master);
-        if (slave_ >= 0) ::close(slave_);
-        slave_ = -1;
-        return;
+        for (int *fd : {&slave_, &wake_[0], &wake_[1]}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+        return false;
     }
     master_ = master;
     slavePath_ = QString::fromLocal8Bit(name);
     thread_ = std::thread(&PseudoTerminal::Run, this);
+    return true;
 }
 
-PseudoTerminal::~PseudoTerminal() {
+void PseudoTerminal::Unplug() {
     if (thread_.joinable()) {
         const char stop = 0;
         while (::write(wake_[1], &stop, 1) < 0 && errno == EINTR) {
         }
         thread_.join();
     }
-    for (const int fd : {master_, slave_, wake_[0], wake_[1]})
-        if (fd >= 0) ::close(fd);
+    if (!linkPath_.isEmpty() && isOpen()) ::unlink(linkPath_.toLocal8Bit().constData());
+    for (int *fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 void PseudoTerminal::Run() {

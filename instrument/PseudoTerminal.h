@@ -21,7 +21,10 @@ public:
     // bytes to send back.
     using Handler = std::function<QByteArray(const QByteArray &)>;
 
-    explicit PseudoTerminal(Handler handler);
+    // With a `linkPath`, a symbolic link of that name points at the slave while the terminal
+    // is plugged in: a fixed name for the port, as a serial adapter's device has, whatever
+    // slave each Plug gets.
+    explicit PseudoTerminal(Handler handler, QString linkPath = {});
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal &) = delete;
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
@@ -29,7 +32,16 @@ public:
     bool isOpen() const { return master_ >= 0; }
     // The slave device, e.g. "/dev/pts/3"; empty when the pair could not be made.
     QString slavePath() const { return slavePath_; }
+    // The name programs open: the link when there is one, else the slave.
+    QString devicePath() const { return linkPath_.isEmpty() ? slavePath_ : linkPath_; }
     QString errorString() const { return error_; }
+
+    // The controller's cable pulled: the pair is closed, so a program holding the port meets a
+    // hang-up and errors on every transfer, and the link is gone. Nothing when unplugged.
+    void Unplug();
+    // Plugged in again (a new pair, the link pointing at its slave); false when the pair could
+    // not be made (errorString says why). Nothing when plugged in.
+    bool Plug();
 
 private:
     void Run();
@@ -39,6 +51,7 @@ private:
     int slave_ = -1;
     int wake_[2] = {-1, -1};  // a pipe that ends the thread
     QString slavePath_;
+    QString linkPath_;
     QString error_;
     std::thread thread_;
 };

@@ -71,5 +71,33 @@ TEST(PseudoTerminal, CarriesCommandsToTheControllerAndItsEchoesBack) {
     EXPECT_EQ(again.Read(1), QByteArray("B"));
 }
 
+// Unplugged, the port a program holds hangs up and its name is gone; plugged in again, the
+// same name reaches the controller.
+TEST(PseudoTerminal, UnpluggedThePortHangsUpAndPluggedInItIsBackUnderItsName) {
+    VirtualHead head;
+    MotorEmulator motors(head, 0.024);
+    const QString link = QStringLiteral("/tmp/orvia-pty-test-%1").arg(::getpid());
+    PseudoTerminal terminal([&motors](const QByteArray &bytes) { return motors.Receive(bytes); }, link);
+    ASSERT_TRUE(terminal.isOpen()) << terminal.errorString().toStdString();
+    EXPECT_EQ(terminal.devicePath(), link);
+    Port held(link);
+    ASSERT_TRUE(held.open());
+    ASSERT_TRUE(held.Write("A\r"));
+    EXPECT_EQ(held.Read(1), QByteArray("A"));
+
+    terminal.Unplug();
+    EXPECT_FALSE(terminal.isOpen());
+    EXPECT_FALSE(held.Write("J"));
+    EXPECT_NE(::access(link.toLocal8Bit().constData(), F_OK), 0);
+    EXPECT_FALSE(Port(link).open());
+
+    ASSERT_TRUE(terminal.Plug()) << terminal.errorString().toStdString();
+    Port again(link);
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(again.Write("B\r"));
+    EXPECT_EQ(again.Read(1), QByteArray("B"));
+    EXPECT_EQ(motors.received(), QByteArray("A\rB\r"));
+}
+
 }  // namespace
 }  // namespace orvia::instrument
