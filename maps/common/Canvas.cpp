@@ -4,7 +4,9 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -20,8 +22,33 @@ QFont MapFont(const QString &family, double points, bool bold, bool italic) {
     return font;
 }
 
-void TextOut(QPainter &painter, int x, int y, const QString &text) {
-    painter.drawText(QPoint(x, y + QFontMetrics(painter.font()).ascent()), text);
+bool IsEnlarged(const QPainter &painter) { return painter.worldTransform().type() > QTransform::TxTranslate; }
+
+void TextOut(QPainter &painter, int x, int y, const QString &text, const QColor &outline) {
+    const QPoint baseline(x, y + QFontMetrics(painter.font()).ascent());
+    if (!IsEnlarged(painter) && !outline.isValid()) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    painter.save();
+    QFont font = painter.font();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (outline.isValid()) {
+        QPainterPath path;
+        path.addText(baseline, font, text);
+        // Two device pixels wide, half of it outside the glyphs, whatever the enlargement.
+        QPen pen(outline, 2.0);
+        pen.setCosmetic(true);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, pen);
+        painter.fillPath(path, painter.pen().color());
+    } else {
+        painter.setFont(font);
+        painter.drawText(baseline, text);
+    }
+    painter.restore();
 }
 
 void DrawAngleLabels(QPainter &painter, int radius, int cx, int cy, const LabelStyle &style, int leftShift, int step) {
@@ -37,7 +64,7 @@ void DrawAngleLabels(QPainter &painter, int radius, int cx, int cy, const LabelS
         const int y = cy + static_cast<int>(RoundHalfEven(radius * std::sin(a))) - 6;
         const QString text = f == 0 ? QStringLiteral("0") : QString::number(360 - f);
         if (!style.transparent) painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), style.background);
-        TextOut(painter, x, y, text);
+        TextOut(painter, x, y, text, style.outline);
     }
     painter.restore();
 }
@@ -53,18 +80,31 @@ void DrawDottedCircle(QImage &image, int cx, int cy, QColor colour, int step, in
     }
 }
 
-void DrawCross(QPainter &painter, int x, int y, int arm) {
+void DrawDottedCircle(QPainter &painter, int cx, int cy, QColor colour, int step, int radius) {
+    if (step <= 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
-    painter.setPen(QPen(Qt::black, 1));
-    // Each stroke stops short of (x, y), as a line drawn to a point leaves that point out,
-    // so the centre is not inverted twice.
-    const QPoint ends[4] = {{x, y + arm}, {x, y - arm}, {x + arm, y}, {x - arm, y}};
-    for (const QPoint &from : ends) {
-        const QPoint direction((x > from.x()) - (x < from.x()), (y > from.y()) - (y < from.y()));
-        painter.drawLine(from, QPoint(x, y) - direction);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (int g = 0; g <= 360; g += step) {
+        const double a = g * M_PI / 180.0;
+        const int x = cx + static_cast<int>(RoundHalfEven(radius * std::cos(a)));
+        const int y = cy + static_cast<int>(RoundHalfEven(radius * std::sin(a)));
+        painter.fillRect(QRect(x, y, 1, 1), colour);
     }
+    painter.restore();
+}
+
+void DrawCross(QPainter &painter, int x, int y, int arm) {
+    if (arm <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // A device that cannot invert (a PDF file, a printer) gets the cross in black.
+    if (painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+    // Each stroke stops short of (x, y), so the centre is not inverted twice: the pixels
+    // y + 1 .. y + arm below it, y - arm .. y - 1 above, and likewise across.
+    const QRect strokes[4] = {{x, y + 1, 1, arm}, {x, y - arm, 1, arm}, {x + 1, y, arm, 1}, {x - arm, y, arm, 1}};
+    for (const QRect &stroke : strokes) painter.fillRect(stroke, Qt::black);
     painter.restore();
 }
 

@@ -2,8 +2,10 @@
 
 #include "Desktop.h"
 #include "ErrorHandler.h"
+#include "MapWindowLayout.h"
 #include "NumberFormat.h"
 #include "ReportEntry.h"
+#include "Rounding.h"
 #include "Surface3D.h"
 
 #include <QActionGroup>
@@ -30,6 +32,10 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvia::maps {
 
@@ -47,17 +53,41 @@ QLabel *Caption(const QString &text, QWidget *parent) {
 
 QLabel *Value(QWidget *parent, const QString &colour = QString()) {
     auto *label = new QLabel(parent);
-    label->setMinimumWidth(70);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!colour.isEmpty()) label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
     return label;
 }
 
-QPixmap KeySquare(QRgb colour) {
-    QPixmap square(20, 20);
+QPixmap KeySquare(QRgb colour, int size) {
+    QPixmap square(size, size);
     square.fill(QColor::fromRgb(colour));
     return square;
 }
+
+// The window's look at `scale` times its design: fonts, paddings and the header's texts.
+QString MapWindowStyle(double scale) {
+    const auto px = [scale](double design) { return QString::number(std::max(1, static_cast<int>(std::lround(design * scale)))) + "px"; };
+    return QStringLiteral(
+               "QDialog#frmMapa { background: #e9eef2; }"
+               "QDialog#frmMapa, QDialog#frmMapa * { font-size: %1; }"
+               "QGroupBox { background: white; border: 1px solid #c5cfd8; border-radius: 4px; margin-top: %2; padding: %3; }"
+               "QGroupBox::title { subcontrol-origin: margin; left: %4; padding: 0 3px; color: #20445e; font-weight: bold; }"
+               "QLabel#caption { color: #44525e; }"
+               "QTabWidget::pane { border: 1px solid #c5cfd8; background: #f6f8fa; }"
+               "QTabBar::tab { padding: %5 %6; background: #dde5ec; border: 1px solid #c5cfd8; border-bottom: none; margin-right: 2px; }"
+               "QTabBar::tab:selected { background: #f6f8fa; font-weight: bold; color: #0b4f7c; }"
+               "QPushButton { padding: %5 %6; }"
+               "QLabel#lblNome { color: #1030c0; font-weight: bold; font-size: %7; }"
+               "QLabel#lblTitulo { font-family: Arial, 'Liberation Sans'; font-weight: bold; font-size: %8; }"
+               "QLabel#lblModelo { font-family: 'Arial Black', 'Liberation Sans', 'DejaVu Sans'; font-weight: bold;"
+               " font-style: italic; font-size: %9; color: rgb(61, 101, 131); }"
+               "QLabel#lblLimiar { font-weight: bold; font-size: %10; }"
+               "QLabel#lblEscalaMapa { color: yellow; background: rgba(0, 0, 0, 150); border-radius: 3px; padding: 1px 4px; }")
+        .arg(px(kMapFontPixels), px(10), px(4), px(8), px(3), px(10), px(18), px(21), px(28))
+        .arg(px(16));
+}
+
+
 
 // The colours of "Mostrar Cor", in menu order.
 struct ValueColour {
@@ -79,9 +109,32 @@ QString ModelName(int model, const QString &fallback) {
 
 }  // namespace
 
+// A tab: its parts at design rectangles, enlarged and centred with the tab. The tab reports
+// its layout first, so the views are drawn at their new size before they are placed.
+class MapPage : public QWidget {
+public:
+    MapPage(QWidget *parent, std::function<void(QWidget *, const PageLayout &)> laidOut)
+        : QWidget(parent), laidOut_(std::move(laidOut)) {}
+    void Put(QWidget *part, const QRect &design) {
+        part->setParent(this);
+        parts_.emplace_back(part, design);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        const PageLayout layout = LayOutPage(size());
+        if (laidOut_) laidOut_(this, layout);
+        for (const auto &[part, design] : parts_) part->setGeometry(layout.Place(design));
+    }
+
+private:
+    std::function<void(QWidget *, const PageLayout &)> laidOut_;
+    std::vector<std::pair<QWidget *, QRect>> parts_;
+};
+
 MapImageLabel::MapImageLabel(QWidget *parent) : QLabel(parent) {
     setMouseTracking(true);
-    setFixedSize(kViewWidth, kViewHeight);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -111,16 +164,6 @@ TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *par
     views_ = std::make_unique<MapViews>(kind_, input_.exam, input_.frontal,
                                         QDir(input_.programDirectory).absolutePath().toStdString());
 
-    setStyleSheet(QStringLiteral(
-        "TfrmMapa, QDialog#frmMapa { background: #e9eef2; }"
-        "QGroupBox { background: white; border: 1px solid #c5cfd8; border-radius: 4px; margin-top: 14px; padding: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #20445e; font-weight: bold; }"
-        "QLabel#caption { color: #44525e; }"
-        "QTabWidget::pane { border: 1px solid #c5cfd8; background: #f6f8fa; }"
-        "QTabBar::tab { padding: 6px 14px; background: #dde5ec; border: 1px solid #c5cfd8; border-bottom: none; margin-right: 2px; }"
-        "QTabBar::tab:selected { background: #f6f8fa; font-weight: bold; color: #0b4f7c; }"
-        "QPushButton { padding: 5px 14px; }"));
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
@@ -141,24 +184,75 @@ TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *par
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TfrmMapa::HelpClick);
 
+    ApplyScale(1.0);
     if (QScreen *screen = parent ? parent->screen() : this->screen()) setGeometry(screen->availableGeometry());
+}
+
+void TfrmMapa::resizeEvent(QResizeEvent *event) {
+    ApplyScale(MapWindowScale(size()));
+    QDialog::resizeEvent(event);
+}
+
+void TfrmMapa::ApplyScale(double scale) {
+    if (std::abs(scale - scale_) < 0.005 && !styleSheet().isEmpty()) return;
+    scale_ = scale;
+    const auto px = [scale](double design) { return std::max(1, static_cast<int>(std::lround(design * scale))); };
+    setStyleSheet(MapWindowStyle(scale));
+    header_->setFixedHeight(px(kMapHeaderHeight));
+    logo_->setFixedSize(px(110), px(110));
+    if (!logoImage_.isNull())
+        logo_->setPixmap(QPixmap::fromImage(logoImage_).scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    lateralPanel_->setFixedSize(px(140), px(108));
+    if (!lateralImage_.isNull()) {
+        // The image enlarged with the panel, its apex line drawn after, so it stays one crisp line.
+        QImage lateral = lateralImage_.scaled(lateralPanel_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&lateral);
+        painter.fillRect(QRect(px(70), 0, std::max(1, static_cast<int>(scale)), lateral.height()), Qt::white);
+        painter.end();
+        lateralPanel_->setPixmap(QPixmap::fromImage(lateral));
+    }
+    keyLowSquare_->setPixmap(KeySquare(NormalisedColour(1), px(20)));
+    keyHighSquare_->setPixmap(KeySquare(NormalisedColour(15), px(20)));
+    for (QLineEdit *edit : scaleEdits_) edit->setFixedWidth(px(60));
+    helpButton_->setFixedSize(px(30), px(30));
+}
+
+void TfrmMapa::PageLaidOut(QWidget *page, const PageLayout &layout) {
+    // The tab on screen sets the views' size; the others follow when they are shown.
+    if (page != pages_->currentWidget()) return;
+    const bool redrawn = views_->SetZoom(layout.zoom);
+    const ViewTransform &transform = views_->transform();
+    // The tables' rows share the height of the lists.
+    const int row = std::max(12, static_cast<int>(std::lround(19 * layout.zoom)));
+    for (QTableWidget *list : {nasal_, temporal_}) list->verticalHeader()->setDefaultSectionSize(row);
+    smallMap_->setFixedSize(transform.DisplaySize({148, 110}));
+    scaleLabel_->adjustSize();
+    const QSize view = transform.DisplaySize();
+    scaleLabel_->move(view.width() - scaleLabel_->width() - RoundToInt(6 * layout.zoom),
+                      view.height() - scaleLabel_->height() - RoundToInt(4 * layout.zoom));
+    if (redrawn && prepared_) {
+        ShowViews();
+        smallMap_->setPixmap(QPixmap::fromImage(views_->SmallMap(tabularBar_->value())));
+    }
+}
+
+MapPage *TfrmMapa::NewPage() {
+    return new MapPage(this, [this](QWidget *page, const PageLayout &layout) { PageLaidOut(page, layout); });
 }
 
 TfrmMapa::~TfrmMapa() = default;
 
 QWidget *TfrmMapa::BuildHeader() {
     auto *header = new QWidget(this);
-    header->setFixedHeight(120);
+    header_ = header;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
 
     auto *logo = new QLabel(header);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setFixedSize(110, 110);
     logo->setAlignment(Qt::AlignCenter);
-    const QImage clinicLogo = ClinicLogo(input_.programDirectory);
-    if (!clinicLogo.isNull())
-        logo->setPixmap(QPixmap::fromImage(clinicLogo).scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo_ = logo;
+    logoImage_ = ClinicLogo(input_.programDirectory);
     row->addWidget(logo);
 
     auto *band = new QFrame(header);
@@ -169,7 +263,6 @@ QWidget *TfrmMapa::BuildHeader() {
     grid->setContentsMargins(14, 8, 14, 8);
     auto *name = new QLabel(input_.header[0], band);
     name->setObjectName(QStringLiteral("lblNome"));
-    name->setStyleSheet(QStringLiteral("color: #1030c0; font-weight: bold; font-size: 15pt;"));
     grid->addWidget(name, 0, 0, 1, 4);
     const auto pair = [&](int r, int c, const QString &caption, const QString &value, const char *objectName) {
         grid->addWidget(Caption(caption, band), r, c);
@@ -186,23 +279,11 @@ QWidget *TfrmMapa::BuildHeader() {
 
     auto *model = new QLabel(ModelName(input_.model, QStringLiteral("ORVIA ")), band);
     model->setObjectName(QStringLiteral("lblModelo"));
-    QFont modelFont(QStringLiteral("Arial Black"));
-    modelFont.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    modelFont.setPixelSize(30);
-    modelFont.setBold(true);
-    modelFont.setItalic(true);
-    model->setFont(modelFont);
-    model->setStyleSheet(QStringLiteral("color: rgb(61, 101, 131);"));
     grid->addWidget(model, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     auto *title = new QLabel(QString::fromUtf8(kind_.title), band);
     title->setObjectName(QStringLiteral("lblTitulo"));
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
     grid->addWidget(title, 3, 4, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
     grid->setColumnStretch(4, 2);
@@ -211,14 +292,11 @@ QWidget *TfrmMapa::BuildHeader() {
     // The lateral image, with a white line at x 70 marking where the apex should sit.
     lateralPanel_ = new QLabel(header);
     lateralPanel_->setObjectName(QStringLiteral("pnlLateral"));
-    lateralPanel_->setFixedSize(140, 108);
+    lateralPanel_->setScaledContents(false);
     if (input_.lateral) {
-        QImage lateral = input_.lateral->convertToFormat(QImage::Format_RGB32);
-        QPainter painter(&lateral);
-        painter.setPen(Qt::white);
-        painter.drawLine(70, 0, 70, 110);
-        painter.end();
-        static_cast<QLabel *>(lateralPanel_)->setPixmap(QPixmap::fromImage(lateral).copy(0, 0, 140, 108));
+        // The panel's 140 x 108 design pixels of the image, enlarged with the window, with a
+        // white line at x 70 (ApplyScale).
+        lateralImage_ = input_.lateral->convertToFormat(QImage::Format_RGB32).copy(0, 0, 140, 108);
     } else {
         lateralPanel_->hide();
     }
@@ -283,22 +361,18 @@ QWidget *TfrmMapa::BuildKeratometryPanels() {
 }
 
 // Legend on the left, view in the middle, panels on the right.
-static QWidget *Page(QWidget *parent, QWidget *left, QWidget *centre, QWidget *right) {
-    auto *page = new QWidget(parent);
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->addStretch();
-    row->addWidget(left, 0, Qt::AlignTop);
-    row->addWidget(centre, 0, Qt::AlignTop);
-    if (right) row->addWidget(right, 0, Qt::AlignTop);
-    row->addStretch();
+QWidget *TfrmMapa::Page(QWidget *left, QWidget *centre, QWidget *right) {
+    MapPage *page = NewPage();
+    page->Put(left, kPageLegend);
+    page->Put(centre, kPageView);
+    if (right) page->Put(right, kPagePanels);
     return page;
 }
 
 static QLabel *LegendLabel(QWidget *parent, const char *name) {
     auto *legend = new QLabel(parent);
     legend->setObjectName(QLatin1String(name));
-    legend->setFixedSize(kLegendWidth, kLegendHeight);
+    legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return legend;
 }
 
@@ -306,11 +380,10 @@ QWidget *TfrmMapa::BuildColourPage() {
     colourLegend_ = LegendLabel(this, "imgLegenda");
     colourView_ = new MapImageLabel(this);
     colourView_->setObjectName(QStringLiteral("imgMapa"));
-    auto *scale = new QLabel(QStringLiteral("Escala: 1 mm"), colourView_);
-    scale->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
-    scale->adjustSize();
-    scale->move(kViewWidth - scale->width() - 6, kViewHeight - scale->height() - 4);
-    scale->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // On a dark backing, so it reads over the eye image; placed when the view is laid out.
+    scaleLabel_ = new QLabel(QStringLiteral("Escala: 1 mm"), colourView_);
+    scaleLabel_->setObjectName(QStringLiteral("lblEscalaMapa"));
+    scaleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(colourView_, &MapImageLabel::moved, this, [this](QPoint p) { ViewMouseMove(MapTab::Colour, p); });
     connect(colourView_, &MapImageLabel::pressed, this, [this](QPoint p, Qt::MouseButton b) { ViewMouseDown(MapTab::Colour, p, b); });
 
@@ -319,38 +392,35 @@ QWidget *TfrmMapa::BuildColourPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(BuildReadoutPanel(MapTab::Colour));
     column->addWidget(BuildKeratometryPanels());
-    return Page(this, colourLegend_, colourView_, right);
+    return Page(colourLegend_, colourView_, right);
 }
 
 QWidget *TfrmMapa::BuildSurfacePage() {
-    auto *left = new QWidget(this);
-    auto *column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    surfaceLegend_ = LegendLabel(left, "imgLegenda3D");
-    column->addWidget(surfaceLegend_);
-    surfaceReadout_ = new QLabel(left);
+    surfaceLegend_ = LegendLabel(this, "imgLegenda3D");
+    surfaceReadout_ = new QLabel(this);
     surfaceReadout_->setObjectName(QStringLiteral("lblDioptria3D"));
     surfaceReadout_->setAlignment(Qt::AlignCenter);
     surfaceReadout_->setStyleSheet(QStringLiteral("font-weight: bold; color: #0b4f7c;"));
-    column->addWidget(surfaceReadout_);
-    column->addStretch();
     // The chart itself is created the first time its tab is shown: its graphics context takes
-    // longer to start than the whole map, and many maps are closed without looking at it.
+    // longer to start than the whole map, and many maps are closed without looking at it. It
+    // starts where the other tabs' views start and takes their panels' room too.
     surfaceHolder_ = new QWidget(this);
-    surfaceHolder_->setFixedSize(kViewWidth + 140, kViewHeight + 40);
     new QVBoxLayout(surfaceHolder_);
     surfaceHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    return Page(this, left, surfaceHolder_, nullptr);
+    MapPage *page = NewPage();
+    page->Put(surfaceLegend_, kPageLegend);
+    page->Put(surfaceReadout_, kPageBelowLegend);
+    page->Put(surfaceHolder_, kPageView.united(QRect(kPagePanels.x(), kPageView.y(), kPagePanels.width(), kPageView.height())));
+    return page;
 }
 
 QWidget *TfrmMapa::BuildThresholdPage() {
     auto *key = new QWidget(this);
-    key->setFixedWidth(kLegendWidth);
     auto *grid = new QGridLayout(key);
     auto *low = new QLabel(key);
-    low->setPixmap(KeySquare(NormalisedColour(1)));
+    keyLowSquare_ = low;
     auto *high = new QLabel(key);
-    high->setPixmap(KeySquare(NormalisedColour(15)));
+    keyHighSquare_ = high;
     keyLow_ = new QLabel(key);
     keyHigh_ = new QLabel(key);
     keyLow_->setObjectName(QStringLiteral("lblMenor"));
@@ -368,11 +438,9 @@ QWidget *TfrmMapa::BuildThresholdPage() {
     auto *column = new QVBoxLayout(panel);
     thresholdBar_ = new QSlider(Qt::Horizontal, panel);
     thresholdBar_->setObjectName(QStringLiteral("tkbLimiar"));
-    thresholdBar_->setMinimumWidth(180);
     thresholdLabel_ = new QLabel(panel);
     thresholdLabel_->setObjectName(QStringLiteral("lblLimiar"));
     thresholdLabel_->setAlignment(Qt::AlignCenter);
-    thresholdLabel_->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold;"));
     auto *update = new QPushButton(QStringLiteral("Atualizar"), panel);
     update->setObjectName(QStringLiteral("btnAtualizar"));
     column->addWidget(thresholdBar_);
@@ -380,7 +448,12 @@ QWidget *TfrmMapa::BuildThresholdPage() {
     column->addWidget(update);
     connect(thresholdBar_, &QSlider::valueChanged, this, &TfrmMapa::ThresholdChange);
     connect(update, &QPushButton::clicked, this, &TfrmMapa::UpdateClick);
-    return Page(this, key, thresholdView_, panel);
+    auto *right = new QWidget(this);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addWidget(panel);
+    rightColumn->addStretch();
+    return Page(key, thresholdView_, right);
 }
 
 QWidget *TfrmMapa::BuildTabularPage() {
@@ -398,8 +471,7 @@ QWidget *TfrmMapa::BuildTabularPage() {
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        list->verticalHeader()->setDefaultSectionSize(20);
-        list->setFixedSize(300, 20 * kTabularRings + list->horizontalHeader()->sizeHint().height() + 4);
+        list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         layout->addWidget(list);
         row->addWidget(box);
         return list;
@@ -419,7 +491,6 @@ QWidget *TfrmMapa::BuildTabularPage() {
     tabularAngle_->setObjectName(QStringLiteral("lblAngulo"));
     smallMap_ = new QLabel(right);
     smallMap_->setObjectName(QStringLiteral("imgPequeno"));
-    smallMap_->setFixedSize(148, 110);
     column->addWidget(tabularBar_);
     column->addWidget(tabularAngle_);
     column->addWidget(smallMap_, 0, Qt::AlignCenter);
@@ -428,14 +499,22 @@ QWidget *TfrmMapa::BuildTabularPage() {
     tabularTimer_->setInterval(500);
     connect(tabularTimer_, &QTimer::timeout, this, &TfrmMapa::TabularTimer);
     connect(tabularBar_, &QSlider::valueChanged, this, &TfrmMapa::TabularChange);
-    return Page(this, lists, right, nullptr);
+    auto *rightColumn = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(rightColumn);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(right);
+    rightLayout->addStretch();
+    MapPage *page = NewPage();
+    page->Put(lists, kPageLegend.united(kPageView));
+    page->Put(rightColumn, kPagePanels);
+    return page;
 }
 
 QWidget *TfrmMapa::BuildNumericPage() {
     numericLegend_ = LegendLabel(this, "imgLegendaNum");
     numericView_ = new MapImageLabel(this);
     numericView_->setObjectName(QStringLiteral("imgNumerico"));
-    return Page(this, numericLegend_, numericView_, nullptr);
+    return Page(numericLegend_, numericView_, nullptr);
 }
 
 QWidget *TfrmMapa::BuildAbsolutePage() {
@@ -444,7 +523,12 @@ QWidget *TfrmMapa::BuildAbsolutePage() {
     absoluteView_->setObjectName(QStringLiteral("imgAbsoluto"));
     connect(absoluteView_, &MapImageLabel::moved, this, [this](QPoint p) { ViewMouseMove(MapTab::Absolute, p); });
     connect(absoluteView_, &MapImageLabel::pressed, this, [this](QPoint p, Qt::MouseButton b) { ViewMouseDown(MapTab::Absolute, p, b); });
-    return Page(this, absoluteLegend_, absoluteView_, BuildReadoutPanel(MapTab::Absolute));
+    auto *right = new QWidget(this);
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(BuildReadoutPanel(MapTab::Absolute));
+    column->addStretch();
+    return Page(absoluteLegend_, absoluteView_, right);
 }
 
 QWidget *TfrmMapa::BuildButtons() {
@@ -466,8 +550,9 @@ QWidget *TfrmMapa::BuildButtons() {
     connect(scaleButton_, &QPushButton::toggled, this, &TfrmMapa::ScaleClick);
     connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, &QDialog::close);
 
-    // The scale panel, shown by "Escala".
-    scalePanel_ = new QGroupBox(QStringLiteral("Escala"), bar);
+    // The scale panel, shown by "Escala" over the lower edge of the tabs, above its button,
+    // so showing it does not move or shrink the views.
+    scalePanel_ = new QGroupBox(QStringLiteral("Escala"), this);
     scalePanel_->setObjectName(QStringLiteral("pnlEscala"));
     auto *panel = new QHBoxLayout(scalePanel_);
     personalised_ = new QCheckBox(QStringLiteral("Personalizada"), scalePanel_);
@@ -491,14 +576,13 @@ QWidget *TfrmMapa::BuildButtons() {
     connect(personalised_, &QCheckBox::toggled, this, &TfrmMapa::PersonalisedClick);
     connect(ok, &QPushButton::clicked, this, &TfrmMapa::ScaleOkClick);
     scalePanel_->hide();
-    row->addWidget(scalePanel_);
     row->addStretch();
 
     auto *help = new QToolButton(bar);
     help->setObjectName(QStringLiteral("btnAjuda"));
     help->setText(QStringLiteral("?"));
     help->setToolTip(QStringLiteral("Ajuda"));
-    help->setFixedSize(30, 30);
+    helpButton_ = help;
     connect(help, &QToolButton::clicked, this, &TfrmMapa::HelpClick);
     row->addWidget(help);
 
@@ -547,6 +631,7 @@ void TfrmMapa::Prepare() {
     keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText());
     keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText());
     FillScalePanel();
+    prepared_ = true;
     ShowViews();
     tabularBar_->setValue(90);  // starts the timer that builds the table of pair 90
 }
@@ -578,7 +663,8 @@ void TfrmMapa::ShowReadout(MapTab tab, const ReadoutTexts &texts, int column) {
     labels[3]->setText(texts.radius);
 }
 
-void TfrmMapa::ViewMouseMove(MapTab tab, QPoint point) {
+void TfrmMapa::ViewMouseMove(MapTab tab, QPoint displayed) {
+    const QPoint point = views_->transform().ToView(displayed);
     const Readout readout = views_->ReadoutAt(tab, point.x(), point.y());
     MapImageLabel *view = tab == MapTab::Absolute ? absoluteView_ : colourView_;
     bool &valid = readoutValid_[tab == MapTab::Absolute ? 1 : 0];
@@ -599,7 +685,8 @@ void TfrmMapa::ViewMouseMove(MapTab tab, QPoint point) {
     else colourLegend_->setPixmap(QPixmap::fromImage(views_->legend15()));
 }
 
-void TfrmMapa::ViewMouseDown(MapTab tab, QPoint point, Qt::MouseButton button) {
+void TfrmMapa::ViewMouseDown(MapTab tab, QPoint displayed, Qt::MouseButton button) {
+    const QPoint point = views_->transform().ToView(displayed);
     if (button == Qt::LeftButton) {
         if (!readoutValid_[tab == MapTab::Absolute ? 1 : 0]) return;
         const auto &shown = readouts_[tab == MapTab::Absolute ? 1 : 0][0];
@@ -655,8 +742,14 @@ void TfrmMapa::ValueColourClick(QAction *action) {
 }
 
 void TfrmMapa::ScaleClick(bool down) {
+    if (down) {
+        FillScalePanel();
+        scalePanel_->adjustSize();
+        const QPoint button = scaleButton_->mapTo(this, QPoint(0, 0));
+        scalePanel_->move(std::min(button.x(), width() - scalePanel_->width()), button.y() - scalePanel_->height() - 4);
+        scalePanel_->raise();
+    }
     scalePanel_->setVisible(down);
-    if (down) FillScalePanel();
 }
 
 void TfrmMapa::PersonalisedClick(bool checked) {
@@ -733,10 +826,10 @@ std::unique_ptr<TfrmRelat> TfrmMapa::BuildReport() {
     report.tabularPair = tabularBar_->value();
     if (input_.frontal) report.frontal = *input_.frontal;
     if (input_.lateral) report.lateral = *input_.lateral;
-    if (currentTab() == static_cast<int>(MapTab::Surface3D)) {
-        EnsureSurface();
-        report.surface = surface_->RenderImage(QSize(640, 480));
-    }
+    // The 3D picture for paper: dark figures on white, at the page's resolution.
+    if (currentTab() == static_cast<int>(MapTab::Surface3D))
+        report.surface = RenderSurfaceImage(views_->results().surface, views_->results().scale, kReportSurfaceSize,
+                                            SurfaceLook::Paper);
     return BuildMapReport(currentTab() + 1, report);
 }
 

@@ -6,6 +6,7 @@
 
 #include "MapModule.h"
 #include "MapViews.h"
+#include "MapWindowLayout.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -27,10 +28,11 @@ class QTimer;
 
 namespace orvia::maps {
 
+class MapPage;
 class Surface3DView;
 class TfrmRelat;
 
-// A view picture that reports the pointer in its own pixels.
+// A view picture that reports the pointer in its displayed pixels.
 class MapImageLabel : public QLabel {
     Q_OBJECT
 public:
@@ -77,10 +79,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void ViewMouseMove(MapTab tab, QPoint point);
-    void ViewMouseDown(MapTab tab, QPoint point, Qt::MouseButton button);
+    // The pointer at a displayed point of the colour map or the absolute view.
+    void ViewMouseMove(MapTab tab, QPoint displayed);
+    void ViewMouseDown(MapTab tab, QPoint displayed, Qt::MouseButton button);
     void PageChange(int index);
     void OptionsClick();
     void OptionToggled();
@@ -108,6 +112,13 @@ private:
     QWidget *BuildButtons();
     QWidget *BuildReadoutPanel(MapTab tab);
     QWidget *BuildKeratometryPanels();
+    // A tab with its parts at the design's legend, view and panel places.
+    QWidget *Page(QWidget *left, QWidget *centre, QWidget *right);
+    MapPage *NewPage();
+    // Fonts, header and fixed parts at `scale` times the design (the window's size over it).
+    void ApplyScale(double scale);
+    // A tab was laid out: the views follow the zoom of the one on screen.
+    void PageLaidOut(QWidget *page, const PageLayout &layout);
     void ShowViews();
     void FillScalePanel();
     void ShowReadout(MapTab tab, const ReadoutTexts &texts, int column);
@@ -143,8 +154,14 @@ private:
     QGroupBox *scalePanel_ = nullptr;
     QCheckBox *personalised_ = nullptr;
     std::array<QLineEdit *, 4> scaleEdits_{};  // Máximo, Mínimo, Central, Incremento
-    QWidget *lateralPanel_ = nullptr;
+    QLabel *lateralPanel_ = nullptr;
     bool markedOnColourMap_ = false;  // the last mark was set on the colour map
+    bool prepared_ = false;
+    double scale_ = 0.0;
+    QWidget *header_ = nullptr;
+    QLabel *logo_ = nullptr, *scaleLabel_ = nullptr, *keyLowSquare_ = nullptr, *keyHighSquare_ = nullptr;
+    QImage logoImage_, lateralImage_;
+    QWidget *helpButton_ = nullptr;
 };
 
 }  // namespace orvia::maps

@@ -24,13 +24,46 @@ constexpr QRgb kYellow = 0xFFFFFF00u;
 QString Format(const char *pattern, double value) { return QString::fromStdString(FormatFloat(pattern, value)); }
 QString Measure(double value) { return Format("#,##0.00;(#,##0.00)", value); }
 
-QImage NewView() {
-    QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+}  // namespace
+
+QImage MapViews::NewView() const {
+    QImage image(transform_.DisplaySize(), QImage::Format_RGB32);
     image.fill(kBlack);
     return image;
 }
 
-}  // namespace
+QImage MapViews::NewLegend() const {
+    QImage image(transform_.DisplaySize({kLegendWidth, kLegendHeight}), QImage::Format_RGB32);
+    image.fill(kBlack);
+    return image;
+}
+
+void MapViews::Begin(QPainter &painter, QImage &picture) const {
+    painter.begin(&picture);
+    painter.setWorldTransform(transform_.PainterTransform());
+}
+
+const QImage *MapViews::Eye() const {
+    if (!frontal_) return nullptr;
+    return displayedFrontal_.isNull() ? &*frontal_ : &displayedFrontal_;
+}
+
+bool MapViews::SetZoom(double zoom) {
+    const ViewTransform transform(zoom);
+    if (transform == transform_) return false;
+    transform_ = transform;
+    // At the design size the eye image is stretched onto the view as it is; enlarged, it is
+    // smoothed to the displayed size once.
+    displayedFrontal_ = frontal_ && zoom != 1.0
+                            ? frontal_->scaled(transform_.DisplaySize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : QImage();
+    if (computed_) {
+        BuildRasters();
+        ComposeAll();
+        BuildLegends(0, 0);
+    }
+    return true;
+}
 
 MapViews::MapViews(const MapModuleKind &kind, MapExam exam, std::optional<QImage> frontal, std::string levelFileDirectory)
     : kind_(kind), exam_(std::move(exam)), frontal_(std::move(frontal)), levelFileDirectory_(std::move(levelFileDirectory)),
@@ -56,6 +89,7 @@ void MapViews::Compute() {
     thresholdPosition_ = std::clamp(static_cast<int>(RoundHalfEven(maxP) + 1), thresholdMinimum_,
                                     std::max(thresholdMinimum_, thresholdMaximum_));
 
+    computed_ = true;
     BuildRasters();
     ComposeAll();
     BuildLegends(0, 0);
@@ -89,52 +123,62 @@ QString MapViews::CentralPowerText() const { return Format("0.00", results_->cen
 QString MapViews::CentralRadiusText() const { return Format("0.00", results_->central.radius) + " mm"; }
 QString MapViews::MaxPowerText() const { return Format("0.00", results_->maxPower) + " D"; }
 
+// The rasters are drawn at the displayed size: one displayed pixel per raster pixel, its
+// polar sample taken at displayed distance / (0.77 x zoom) camera pixels.
+QImage MapViews::ThresholdRaster() const {
+    const QSize size = transform_.DisplaySize();
+    const QPoint centre = transform_.ToDisplayPixel(viewCentre_);
+    return PowerRaster(size.width(), size.height(), transform_.displayScale(), centre.x(), centre.y(), exam_,
+                       results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+}
+
 void MapViews::BuildRasters() {
-    const int xc = viewCentre_.x();
-    const int yc = viewCentre_.y();
-    colourRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid,
+    const QSize size = transform_.DisplaySize();
+    const QPoint centre = transform_.ToDisplayPixel(viewCentre_);
+    const double scale = transform_.displayScale();
+    colourRaster_ = PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
                                 {Colouring::Normalised, &results_->scale, 0.0}, kBlack);
-    absoluteRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid, {Colouring::Absolute});
-    thresholdRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, xc, yc, exam_, results_->grid,
-                                   {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+    absoluteRaster_ = PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
+                                  {Colouring::Absolute});
+    thresholdRaster_ = ThresholdRaster();
     numericRaster_ = NewView();
-    DrawNumericView(numericRaster_, 7, yc, xc, kViewScale, results_->grid, exam_, results_->scale);
+    QPainter painter;
+    Begin(painter, numericRaster_);
+    DrawNumericValues(painter, 7, viewCentre_.y(), viewCentre_.x(), kViewScale, results_->grid, exam_, results_->scale);
 }
 
 void MapViews::BuildLegends(int highlight15, int highlight25) {
-    legend15_ = QImage(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
-    legend15_.fill(kBlack);
-    {
-        QPainter painter(&legend15_);
-        DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight15, LegendStyle::Window());
-    }
-    legend25_ = QImage(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
-    legend25_.fill(kBlack);
-    QPainter painter(&legend25_);
+    legend15_ = Legend3D(highlight15);
+    legend25_ = NewLegend();
+    QPainter painter;
+    Begin(painter, legend25_);
     DrawLegend25(painter, kWindowLegendBox, highlight25, LegendStyle::Window());
 }
 
 QImage MapViews::Legend3D(int highlight) const {
-    QImage legend(kLegendWidth, kLegendHeight, QImage::Format_RGB32);
-    legend.fill(kBlack);
-    QPainter painter(&legend);
+    QImage legend = NewLegend();
+    QPainter painter;
+    Begin(painter, legend);
     DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight, LegendStyle::Window());
+    painter.end();
     return legend;
 }
 
-// Labels and the dotted reference circle, as every window view has them.
-static void DrawLabelsAndCircle(QImage &view, QPoint centre) {
-    {
-        QPainter painter(&view);
-        LabelStyle labels;
-        labels.colour = QColor::fromRgb(kYellow);
-        DrawAngleLabels(painter, 170, centre.x(), centre.y(), labels, 10, 20);
-    }
-    DrawDottedCircle(view, centre.x(), centre.y(), QColor::fromRgb(kYellow), 5, 160);
+// Labels and the dotted reference circle, as every window view has them; the labels outlined
+// in black so they read over the eye image.
+void MapViews::DrawLabelsAndCircle(QImage &view) const {
+    QPainter painter;
+    Begin(painter, view);
+    LabelStyle labels;
+    labels.colour = QColor::fromRgb(kYellow);
+    labels.outline = Qt::black;
+    DrawAngleLabels(painter, 170, viewCentre_.x(), viewCentre_.y(), labels, 10, 20);
+    DrawDottedCircle(painter, viewCentre_.x(), viewCentre_.y(), QColor::fromRgb(kYellow), 5, 160);
 }
 
 void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
-    QPainter painter(&view);
+    QPainter painter;
+    Begin(painter, view);
     const auto axes = [&] {
         if (options_.keratometry)
             DrawKeratometryAxes(painter, viewCentre_, kViewScale, exam_.mmPerPixel, results_->zones, results_->grid,
@@ -143,41 +187,42 @@ void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
     if (options_.pupil && hasPupil()) DrawPupil(painter, exam_.pupil, kViewScale);
     if (!keratometryLast) axes();
     DrawCross(painter, viewCentre_.x(), viewCentre_.y(), 8);
-    if (options_.grid) DrawGrid(painter, kViewScale, exam_.mmPerPixel);
+    if (options_.grid) DrawGrid(painter, QRect(0, 0, kViewWidth, kViewHeight), kViewScale, exam_.mmPerPixel);
     if (keratometryLast) axes();
 }
 
 void MapViews::ComposeColour() {
     colourView_ = NewView();
-    ComposeView(colourRaster_, colourView_, frontal_ ? &*frontal_ : nullptr, kBlack);
-    DrawLabelsAndCircle(colourView_, viewCentre_);
+    ComposeView(colourRaster_, colourView_, Eye(), kBlack);
+    DrawLabelsAndCircle(colourView_);
     DrawCommonOverlays(colourView_, false);
 }
 
 void MapViews::ComposeNumeric() {
     numericView_ = NewView();
-    ComposeView(numericRaster_, numericView_, frontal_ ? &*frontal_ : nullptr, kBlack);
-    DrawLabelsAndCircle(numericView_, viewCentre_);
+    ComposeView(numericRaster_, numericView_, Eye(), kBlack);
+    DrawLabelsAndCircle(numericView_);
 }
 
 void MapViews::ComposeThreshold() {
     thresholdView_ = NewView();
-    ComposeView(thresholdRaster_, thresholdView_, frontal_ ? &*frontal_ : nullptr, kBlack);
-    DrawLabelsAndCircle(thresholdView_, viewCentre_);
+    ComposeView(thresholdRaster_, thresholdView_, Eye(), kBlack);
+    DrawLabelsAndCircle(thresholdView_);
     DrawCommonOverlays(thresholdView_, true);
 }
 
 void MapViews::ComposeAbsolute() {
     absoluteView_ = NewView();
-    ComposeView(absoluteRaster_, absoluteView_, frontal_ ? &*frontal_ : nullptr, kBlack);
-    DrawLabelsAndCircle(absoluteView_, viewCentre_);
+    ComposeView(absoluteRaster_, absoluteView_, Eye(), kBlack);
+    DrawLabelsAndCircle(absoluteView_);
     DrawCommonOverlays(absoluteView_, true);
 }
 
 void MapViews::DrawMarks() {
     if (annotations_.isEmpty()) return;
-    QPainter colour(&colourView_);
-    QPainter absolute(&absoluteView_);
+    QPainter colour, absolute;
+    Begin(colour, colourView_);
+    Begin(absolute, absoluteView_);
     DrawAnnotations(colour, &absolute, annotations_);
 }
 
@@ -234,8 +279,9 @@ void MapViews::AddAnnotation(int x, int y, const ReadoutTexts &texts) {
     marker_ = QPoint(x, y);
     const QString line = AnnotationLine(x, y, texts.power.left(5));
     annotations_.append(line);
-    QPainter colour(&colourView_);
-    QPainter absolute(&absoluteView_);
+    QPainter colour, absolute;
+    Begin(colour, colourView_);
+    Begin(absolute, absoluteView_);
     DrawAnnotations(colour, &absolute, QStringList{line});
 }
 
@@ -276,8 +322,9 @@ bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
     BuildRasters();
     ComposeAll();
     BuildLegends(0, 0);
-    QPainter colour(&colourView_);
-    QPainter absolute(&absoluteView_);
+    QPainter colour, absolute;
+    Begin(colour, colourView_);
+    Begin(absolute, absoluteView_);
     DrawCross(colour, marker_.x(), marker_.y(), 8);
     DrawCross(absolute, marker_.x(), marker_.y(), 8);
     return true;
@@ -285,8 +332,7 @@ bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
 
 void MapViews::UpdateThreshold(int position) {
     thresholdPosition_ = std::clamp(position, thresholdMinimum_, std::max(thresholdMinimum_, thresholdMaximum_));
-    thresholdRaster_ = PowerRaster(kViewWidth, kViewHeight, kViewScale, viewCentre_.x(), viewCentre_.y(), exam_,
-                                   results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+    thresholdRaster_ = ThresholdRaster();
     ComposeThreshold();
 }
 
@@ -298,8 +344,12 @@ TabularRows MapViews::Tabular(int pair) const {
 }
 
 QImage MapViews::SmallMap(int pair) const {
-    QImage small = colourRaster_.scaled(148, 110, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The colour raster reduced to the small map's displayed size; its lines in design pixels.
+    QImage small = colourRaster_.scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
+                                        transform_.zoom() == 1.0 ? Qt::FastTransformation : Qt::SmoothTransformation);
     QPainter painter(&small);
+    painter.setWorldTransform(transform_.PainterTransform());
+    painter.setRenderHint(QPainter::Antialiasing, transform_.zoom() != 1.0);
     const QPoint origin(RoundToInt(exam_.centreX * 0.23), RoundToInt(exam_.centreY * 0.22));
     const int length = RoundToInt(exam_.centreY * 0.22) - 5;
     const auto line = [&](double degrees, QRgb colour) {

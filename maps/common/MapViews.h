@@ -9,6 +9,7 @@
 #include "Overlays.h"
 #include "MapModule.h"
 #include "TabularView.h"
+#include "ViewTransform.h"
 
 #include <QImage>
 #include <QString>
@@ -19,9 +20,6 @@
 
 namespace orvia::maps {
 
-inline constexpr double kViewScale = 0.77;
-inline constexpr int kViewWidth = 493;
-inline constexpr int kViewHeight = 369;
 inline constexpr int kLegendWidth = 115;
 inline constexpr int kLegendHeight = 369;
 inline constexpr int kReadoutLimit = 250;  // camera pixels from the centre
@@ -59,13 +57,20 @@ public:
     // Start-up: computes the map and the keratometry and builds every view.
     void Compute();
 
+    // The size the views are displayed at: `zoom` displayed pixels per design pixel. The
+    // pictures are drawn anew at that size from the polar grid (overlays and texts drawn at
+    // it too); everything else (readouts, marks, the marker, the small map's lines) stays in
+    // design pixels. False when the zoom was already that.
+    bool SetZoom(double zoom);
+    const ViewTransform &transform() const { return transform_; }
+
     const MapExam &exam() const { return exam_; }
     const MapResults &results() const { return *results_; }
     bool hasPupil() const { return exam_.pupil.found(); }
     const std::optional<QImage> &frontal() const { return frontal_; }
     QPoint viewCentre() const { return viewCentre_; }
 
-    // The pictures the window shows.
+    // The pictures the window shows, at the displayed size.
     const QImage &view(MapTab tab) const;
     const QImage &legend15() const { return legend15_; }
     const QImage &legend25() const { return legend25_; }
@@ -82,7 +87,7 @@ public:
     // "Mostrar Cor": choosing the checked colour again turns value display off.
     void ChooseValueColour(QRgb colour);
 
-    // The readout at view point (x, y); redraws the legend of that view with the highlight.
+    // The readout at design view point (x, y); redraws the legend of that view with the highlight.
     Readout ReadoutAt(MapTab tab, int x, int y);
 
     // Left click with a valid readout: a mark at (x, y) with the first five characters of the
@@ -111,7 +116,8 @@ public:
     void UpdateThreshold(int position);
     QString ThresholdText() const;  // T formatted "0.0"
 
-    // The tabular view of pair p (1..180): the two lists and the small map with its two lines.
+    // The tabular view of pair p (1..180): the two lists and the small map with its two lines
+    // (148 x 110 design pixels, displayed at the views' zoom).
     TabularRows Tabular(int pair) const;
     QImage SmallMap(int pair) const;
 
@@ -126,16 +132,26 @@ private:
     void ComposeNumeric();
     void ComposeThreshold();
     void ComposeAbsolute();
+    void DrawLabelsAndCircle(QImage &view) const;
     void DrawCommonOverlays(QImage &view, bool keratometry);
     void DrawMarks();
+    QImage NewView() const;
+    const QImage *Eye() const;  // the frontal image to compose the views over, or none
+    QImage NewLegend() const;
+    QImage ThresholdRaster() const;
+    // A painter on a displayed picture that draws in design pixels.
+    void Begin(QPainter &painter, QImage &picture) const;
 
     MapModuleKind kind_;
     MapExam exam_;
     std::optional<QImage> frontal_;
+    QImage displayedFrontal_;  // the frontal image at the displayed size, when enlarged
     std::string levelFileDirectory_;
     std::unique_ptr<MapResults> results_;
     QPoint viewCentre_;
     MapOptions options_;
+    ViewTransform transform_;
+    bool computed_ = false;
     QStringList annotations_;
     QPoint marker_{1000, 1000};
 

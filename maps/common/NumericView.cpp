@@ -23,6 +23,12 @@ void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale,
     if (bitmap.isNull()) return;
     bitmap.fill(QColor(Qt::black));
     QPainter painter(&bitmap);
+    DrawNumericValues(painter, fontSize, cy, cx, scale, grid, exam, colours);
+}
+
+void DrawNumericValues(QPainter &painter, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
+                       const MapExam &exam, const ColourScale &colours) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(MapFont(QStringLiteral("Arial"), fontSize));
@@ -39,6 +45,7 @@ void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale,
             TextOut(painter, x, y, QString::fromStdString(FormatFloat("0", power)));
         }
     }
+    painter.restore();
 }
 
 }  // namespace orvia::maps

@@ -6,6 +6,7 @@
 #include "MapTypes.h"
 
 class QImage;
+class QPainter;
 
 namespace orvia::maps {
 
@@ -17,5 +18,8 @@ namespace orvia::maps {
 // Powers of 0 (no value) are left out.
 void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
                      const MapExam &exam, const ColourScale &colours);
+// The numbers alone, on whatever the painter holds (an enlarged painter writes them smoothed).
+void DrawNumericValues(QPainter &painter, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
+                       const MapExam &exam, const ColourScale &colours);
 
 }  // namespace orvia::maps

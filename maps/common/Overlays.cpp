@@ -65,7 +65,7 @@ void DrawPupil(QPainter &painter, const PupilBox &pupil, double scale) {
     const int right = RoundToInt(scale * pupil.right());
     const int bottom = RoundToInt(scale * pupil.bottom());
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, IsEnlarged(painter));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -75,19 +75,40 @@ void DrawPupil(QPainter &painter, const PupilBox &pupil, double scale) {
 }
 
 void DrawGrid(QPainter &painter, double scale, double mmPerPixel) {
-    if (!painter.device() || mmPerPixel <= 0) return;
+    if (!painter.device()) return;
+    // The whole device, in the painter's coordinates.
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    DrawGrid(painter, painter.worldTransform().inverted().mapRect(device), scale, mmPerPixel);
+}
+
+void DrawGrid(QPainter &painter, const QRect &canvas, double scale, double mmPerPixel) {
+    if (mmPerPixel <= 0) return;
     const int d = RoundToInt(scale / mmPerPixel);
     if (d <= 0) return;
-    const int width = painter.device()->width();
-    const int height = painter.device()->height();
-    QVector<QPoint> dots;
-    for (int x = 0; x < width; x += d)
-        for (int y = 0; y < height; y += 2) dots.append({x, y});
-    for (int y = 0; y < height; y += d)
-        for (int x = 0; x < width; x += 2) dots.append({x, y});
+    const int left = canvas.left();
+    const int top = canvas.top();
+    const int width = canvas.width();
+    const int height = canvas.height();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (IsEnlarged(painter)) {
+        // One displayed pixel wide, dotted every other displayed pixel, as the design's grid.
+        QPen pen(QColor::fromRgb(kGridColour), 1, Qt::CustomDashLine);
+        pen.setCosmetic(true);
+        pen.setDashPattern({1, 1});
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        for (int x = 0; x < width; x += d) painter.drawLine(QPointF(left + x + 0.5, top), QPointF(left + x + 0.5, top + height));
+        for (int y = 0; y < height; y += d) painter.drawLine(QPointF(left, top + y + 0.5), QPointF(left + width, top + y + 0.5));
+        painter.restore();
+        return;
+    }
+    QVector<QPoint> dots;
+    for (int x = 0; x < width; x += d)
+        for (int y = 0; y < height; y += 2) dots.append({left + x, top + y});
+    for (int y = 0; y < height; y += d)
+        for (int x = 0; x < width; x += 2) dots.append({left + x, top + y});
     painter.setPen(QPen(QColor::fromRgb(kGridColour), 1));
     painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
     painter.restore();
@@ -113,7 +134,7 @@ void DrawKeratometryAxes(QPainter &painter, QPoint centre, double scale, double 
                          const KeratometryValues &values) {
     if (mmPerPixel <= 0) return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, IsEnlarged(painter));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(Qt::NoBrush);
     painter.setFont(MapFont(values.fontName, values.fontSize));

@@ -31,10 +31,13 @@ void DrawPupil(QPainter &painter, const PupilBox &pupil, double scale);
 
 // The millimetre grid: dotted lines of colour (35, 35, 35) every round(scale / mmPerPixel)
 // canvas pixels, starting at the canvas corner (not at the exam centre), each across the
-// whole canvas. Dots are every other pixel, starting on the first pixel of each line.
+// whole canvas. Dots are every other pixel, starting on the first pixel of each line. On an
+// enlarged painter the lines stay at those places and are dotted in displayed pixels.
 inline constexpr QRgb kGridColour = 0xFF232323u;
 void DrawGrid(QPainter &painter, double scale, double mmPerPixel);
 void DrawGrid(QImage &image, double scale, double mmPerPixel);
+// The same on the part `canvas` of the painter (its own coordinates), lines from its corner.
+void DrawGrid(QPainter &painter, const QRect &canvas, double scale, double mmPerPixel);
 
 // The keratometry of the 3, 5 and 7 mm zones, in that order.
 using KeratometryZones = std::array<KeratometryReading, 3>;

@@ -7,7 +7,9 @@
 #include "NumericView.h"
 #include "Rasters.h"
 #include "ReportPrinting.h"
+#include "Rounding.h"
 #include "TabularView.h"
+#include "ViewTransform.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -17,6 +19,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace orvia::maps {
@@ -35,7 +39,8 @@ void ReportPage::Paint(QPainter &painter) const {
     for (const auto &element : elements_) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // Pictures drawn at another size than their own (the 3D chart's, a logo) are smoothed.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.setBackgroundMode(Qt::TransparentMode);
         if (const auto *text = std::get_if<Text>(&element)) {
             painter.setFont(text->font);
@@ -135,7 +140,8 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr QRgb kBlack = 0xFF000000u;
-constexpr double kWindowScale = 0.77;  // window view pixels per camera pixel, undone for the marks
+// The finest raster a map is drawn at on paper: 300 dots per inch of the band's 96.
+constexpr double kPrintRasterPerReportPixel = 300.0 / 96.0;
 const QColor kNavy(0, 21, 162);
 
 QString U(const char *text) { return QString::fromUtf8(text); }
@@ -243,20 +249,17 @@ void AddLegend(ReportPage &page, int view, const MapReportInput &input) {
     }
 }
 
-// One overlay of the finished views, in camera pixels at scale 1 around the exam centre.
-void DrawOverlay(QImage &map, ReportOverlay overlay, const MapReportInput &input, int crossArm) {
+// One overlay of the finished views, in camera pixels at scale 1 around the exam centre, on a
+// painter whose origin is the map's top-left corner.
+void DrawOverlay(QPainter &painter, ReportOverlay overlay, const MapReportInput &input, int crossArm) {
     const MapExam &exam = *input.exam;
     const MapResults &results = *input.results;
     const int cx = exam.centreX;
     const int cy = exam.centreY;
-    if (overlay == ReportOverlay::Circle) {
-        DrawDottedCircle(map, cx + 4, cy, Qt::black, 5, 215);
-        return;
-    }
-    QPainter painter(&map);
     switch (overlay) {
+    case ReportOverlay::Circle: DrawDottedCircle(painter, cx + 4, cy, Qt::black, 5, 215); break;
     case ReportOverlay::Grid:
-        if (input.options.grid) DrawGrid(painter, 1.0, exam.mmPerPixel);
+        if (input.options.grid) DrawGrid(painter, QRect(QPoint(0, 0), kReportMap.size()), 1.0, exam.mmPerPixel);
         break;
     case ReportOverlay::KeratometryAxes:
         if (input.options.keratometry)
@@ -266,14 +269,12 @@ void DrawOverlay(QImage &map, ReportOverlay overlay, const MapReportInput &input
     case ReportOverlay::Pupil:
         if (input.options.pupil && exam.pupil.found()) DrawPupil(painter, exam.pupil, 1.0);
         break;
-    case ReportOverlay::Circle: break;
     }
 }
 
 // The operator's marks, moved from window view pixels to camera pixels.
-void DrawMarks(QImage &map, int view, const MapReportInput &input, const ReportModule &module) {
-    const AnnotationPlacement placement{kWindowScale, 1};
-    QPainter painter(&map);
+void DrawMarks(QPainter &painter, int view, const MapReportInput &input, const ReportModule &module) {
+    const AnnotationPlacement placement{kViewScale, 1};
     if (module.marks == ReportMarks::AnnotationTexts) {
         AnnotationStyle style;
         style.placement = placement;
@@ -285,44 +286,85 @@ void DrawMarks(QImage &map, int view, const MapReportInput &input, const ReportM
     }
 }
 
-// The 640 x 480 map image of the view, on white, at one pixel per camera pixel.
-QImage MapImage(int view, const MapReportInput &input, const ReportModule &module) {
+// The colour raster of view 1, 3 or 6 on white, `k` raster pixels per camera pixel.
+QImage MapRaster(int view, const MapReportInput &input, double k) {
     const MapExam &exam = *input.exam;
     const MapResults &results = *input.results;
-    const int cx = exam.centreX;
-    const int cy = exam.centreY;
-    constexpr int width = kReportMap.width();
-    constexpr int height = kReportMap.height();
-    QImage map(width, height, QImage::Format_RGB32);
-    map.fill(kWhite);
-    if (view == 4) {
-        BuildTabularView(input.tabularPair, exam, map);
-        return map;
-    }
-    if (view == 2) {
-        if (!input.surface.isNull()) ComposeView(input.surface, map, nullptr, kWhite);
-        return map;
-    }
-
+    const int width = RoundToInt(kReportMap.width() * k);
+    const int height = RoundToInt(kReportMap.height() * k);
+    const int cx = RoundToInt(exam.centreX * k);
+    const int cy = RoundToInt(exam.centreY * k);
     QImage raster;
     switch (view) {
-    case 1: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Normalised, &results.scale, 0.0}, kBlack); break;
-    case 3: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Threshold, nullptr, input.threshold}); break;
-    case 6: raster = PowerRaster(width, height, 1.0, cx, cy, exam, results.grid, {Colouring::Absolute, nullptr, 0.0}); break;
-    default:
-        raster = QImage(width, height, QImage::Format_RGB32);
-        DrawNumericView(raster, 8, cy, cx, 1.0, results.grid, exam, results.scale);
+    case 1: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Normalised, &results.scale, 0.0}, kBlack); break;
+    case 3: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Threshold, nullptr, input.threshold}); break;
+    default: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Absolute, nullptr, 0.0}); break;
     }
+    QImage map(width, height, QImage::Format_RGB32);
+    map.fill(kWhite);
     ComposeView(raster, map, nullptr, kWhite);
+    return map;
+}
+
+// The map of view `view` (not 2) in the map frame, on white: the colour raster drawn for the
+// device at up to 300 dots per inch, numbers, tables, overlays and labels as texts and lines.
+void PaintMap(QPainter &painter, int view, const MapReportInput &input, const ReportModule &module) {
+    const MapExam &exam = *input.exam;
+    const MapResults &results = *input.results;
+    painter.fillRect(kReportMap, Qt::white);
+    painter.setClipRect(kReportMap);
+    painter.translate(kReportMap.topLeft());
+    if (view == 4) {
+        DrawTabularView(painter, TabularRowsOf(input.tabularPair, exam));
+        return;
+    }
+    if (view == 5) {
+        DrawNumericValues(painter, 8, exam.centreY, exam.centreX, 1.0, results.grid, exam, results.scale);
+    } else {
+        const QTransform device = painter.deviceTransform();
+        const double k = std::clamp(std::hypot(device.m11(), device.m12()), 1.0, kPrintRasterPerReportPixel);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(kReportMap.size())), MapRaster(view, input, k));
+    }
     for (ReportOverlay overlay : module.overlays)
-        if (view != 5 || overlay == ReportOverlay::Circle) DrawOverlay(map, overlay, input, module.crossArm);
-    DrawMarks(map, view, input, module);
-    QPainter painter(&map);
+        if (view != 5 || overlay == ReportOverlay::Circle) DrawOverlay(painter, overlay, input, module.crossArm);
+    DrawMarks(painter, view, input, module);
     LabelStyle labels;
     labels.fontSize = 10;
     labels.colour = Qt::black;
-    DrawAngleLabels(painter, 230, cx, cy, labels, 10, 20);
-    return map;
+    DrawAngleLabels(painter, 230, exam.centreX, exam.centreY, labels, 10, 20);
+}
+
+// The map frame of view `view`. The page keeps its own copy of the map, so it can be painted
+// (printed, previewed) after the window's views are gone.
+void AddMap(ReportPage &page, int view, const MapReportInput &input, const ReportModule &module) {
+    if (view == 2) {
+        // The 3D chart's picture, drawn for paper (dark figures on white), fitted to the frame.
+        QImage surface(kReportMap.size(), QImage::Format_RGB32);
+        surface.fill(kWhite);
+        if (!input.surface.isNull()) {
+            surface = QImage(input.surface.size(), QImage::Format_RGB32);
+            surface.fill(kWhite);
+            ComposeView(input.surface, surface, nullptr, kWhite);
+        }
+        page.AddDrawing([](QPainter &painter) { painter.fillRect(kReportMap, Qt::white); });
+        page.AddPicture({kReportMap, surface, true, true});
+        return;
+    }
+    struct Kept {
+        MapExam exam;
+        MapResults results;
+        MapReportInput input;
+    };
+    auto kept = std::make_shared<Kept>(Kept{*input.exam, *input.results, input});
+    kept->input.exam = &kept->exam;
+    kept->input.results = &kept->results;
+    const ReportModule *modulePointer = &module;  // one of the static module tables
+    page.AddDrawing([kept, view, modulePointer](QPainter &painter) {
+        painter.save();
+        PaintMap(painter, view, kept->input, *modulePointer);
+        painter.restore();
+        FrameRect(painter, kReportMap.adjusted(-1, -1, 1, 1));
+    });
 }
 
 // The readout of the marked point, on views 1 and 6 once a point has been marked there.
@@ -382,6 +424,11 @@ void AddKeratometry(ReportPage &page, const std::array<QString, 9> &lines) {
 }
 
 void AddCentral(ReportPage &page, const std::array<QString, 3> &values, const ReportModule &module) {
+    // On a white box of their own, not over the map's grid and colours.
+    page.AddDrawing([](QPainter &painter) {
+        painter.fillRect(kReportCentral, Qt::white);
+        FrameRect(painter, kReportCentral);
+    });
     const int rows[3] = {614, 632, 651};
     for (std::size_t i = 0; i < 3; ++i) {
         page.AddText({654, rows[i]}, U(module.centralCaptions[i]), Arial(8));
@@ -403,7 +450,7 @@ std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input)
     AddPatient(page, input.header);
     AddTitle(page, module, view, input.header[3]);
     AddLegend(page, view, input);
-    page.AddPicture({kReportMap, MapImage(view, input, module), false, true});
+    AddMap(page, view, input, module);
     AddReadout(page, view, input, module);
     AddEyeImages(page, input);
     AddKeratometry(page, input.keratometry);

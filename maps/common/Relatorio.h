@@ -40,6 +40,9 @@ inline constexpr QRect kReportMap{160, 192, 640, 480};
 inline constexpr QRect kReportReadout{648, 194, 150, 82};
 inline constexpr QRect kReportFrontal{885, 136, 140, 110};
 inline constexpr QRect kReportLateral{885, 272, 140, 110};
+inline constexpr QRect kReportCentral{648, 609, 150, 60};  // the central readings' box
+// The 3D chart's picture is drawn at 300 dots per inch of the map frame.
+inline constexpr QSize kReportSurfaceSize{2000, 1500};
 
 // The page as a list of elements painted in order, in report pixels.
 class ReportPage {

@@ -70,7 +70,8 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
         for (std::size_t i = 0; i < input.header.size() && i < lines.size(); ++i)
             input.header[i] = QString::fromStdString(lines[i]);
         input.model = static_cast<int>(std::trunc(params->model));
-        if (view == 2) input.surface = RenderSurfaceImage(views.results().surface, views.results().scale, kReportMap.size());
+        if (view == 2)
+            input.surface = RenderSurfaceImage(views.results().surface, views.results().scale, kReportSurfaceSize, SurfaceLook::Paper);
 
         BuildMapReport(view, input)->WritePdf(QString::fromUtf8(pdfPath));
         return 0;

@@ -79,6 +79,17 @@ Q3DTheme *ClinicalTheme() {
     return theme;
 }
 
+// The printed chart: black figures straight on white paper, a light box and grid.
+Q3DTheme *PaperTheme() {
+    Q3DTheme *theme = ClinicalTheme();
+    theme->setWindowColor(Qt::white);
+    theme->setBackgroundColor(QColor(244, 244, 244));
+    theme->setGridLineColor(QColor(150, 150, 150));
+    theme->setLabelTextColor(Qt::black);
+    theme->setLabelBackgroundEnabled(false);
+    return theme;
+}
+
 // A horizontal axis: grid positions 0..49, no figures (the grid index means nothing to the
 // operator; the 2D maps carry the millimetres).
 QValue3DAxis *PositionAxis() {
@@ -235,8 +246,16 @@ void Surface3DView::ReportPick() {
     emit pointPicked(row, column, surface_[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
 }
 
-QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size) {
+void Surface3DView::UsePaperLook() {
+    Q3DTheme *screen = graph_->activeTheme();
+    graph_->setActiveTheme(PaperTheme());
+    graph_->releaseTheme(screen);
+    delete screen;
+}
+
+QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size, SurfaceLook look) {
     Surface3DView view;
+    if (look == SurfaceLook::Paper) view.UsePaperLook();
     view.resize(size);
     view.SetData(surface, scale);
     return view.RenderImage(size);

@@ -45,8 +45,10 @@ public:
     // x = c, z = r, height the power; the colours follow `scale`. Clears the last pick.
     void SetData(const SurfaceGrid &surface, const ColourScale &scale);
 
-    // The chart as it is drawn now, at `size` pixels (the printed report's picture).
+    // The chart as it is drawn now, at `size` pixels.
     QImage RenderImage(QSize size);
+    // Dark figures, box and grid on white, for paper; the screen's look otherwise.
+    void UsePaperLook();
 
     // The chart itself, for the window's layout and for tests.
     Q3DSurface *graph() const { return graph_; }
@@ -68,6 +70,8 @@ private:
 
 // A hidden view with this grid and scale, drawn into a `size` image: the 3D picture of the
 // printed and command-line reports. Needs a display with OpenGL.
-QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size);
+enum class SurfaceLook { Screen, Paper };
+QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size,
+                          SurfaceLook look = SurfaceLook::Screen);
 
 }  // namespace orvia::maps

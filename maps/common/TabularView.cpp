@@ -37,13 +37,23 @@ void WriteRows(QPainter &painter, const std::vector<TabularRow> &rows, int x) {
 
 }  // namespace
 
-TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table) {
+TabularRows TabularRowsOf(int pair, const MapExam &exam) {
     const int p = std::clamp(pair, 1, 180);
-    TabularRows rows{RowsOf(exam, p), RowsOf(exam, p + 180)};
+    return {RowsOf(exam, p), RowsOf(exam, p + 180)};
+}
+
+TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table) {
+    TabularRows rows = TabularRowsOf(pair, exam);
 
     table = QImage(kTabularWidth, kTabularHeight, QImage::Format_RGB32);
     table.fill(QColor(Qt::white));
     QPainter painter(&table);
+    DrawTabularView(painter, rows);
+    return rows;
+}
+
+void DrawTabularView(QPainter &painter, const TabularRows &rows) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
 
@@ -68,7 +78,7 @@ TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table) {
     painter.setFont(MapFont(QStringLiteral("Arial"), 10));
     WriteRows(painter, rows.nasal, 60);
     WriteRows(painter, rows.temporal, 380);
-    return rows;
+    painter.restore();
 }
 
 }  // namespace orvia::maps

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QImage;
+class QPainter;
 
 namespace orvia::maps {
 
@@ -30,5 +31,10 @@ inline constexpr int kTabularRings = 16;
 // line at x 320, the column headings and the 16 rows of each half. A ring at or beyond the
 // meridian's count, or without a positive power, reads "0.00" in all three value columns.
 TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table);
+// The rows alone.
+TabularRows TabularRowsOf(int pair, const MapExam &exam);
+// Draws those texts and the line of `rows` on the painter's 640 x 480 area at its origin (on
+// a printer page, as texts and a line rather than a picture).
+void DrawTabularView(QPainter &painter, const TabularRows &rows);
 
 }  // namespace orvia::maps

@@ -4,6 +4,7 @@
 #include "MapViews.h"
 #include "Legends.h"
 #include "NumberFormat.h"
+#include "Rounding.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,85 @@ TEST_F(MapViewsTest, PanelTexts) {
     EXPECT_TRUE(texts[1][1].endsWith("º (5mm)"));
     EXPECT_EQ(texts[0][2], "2.00 (-0.37)");
     EXPECT_EQ(views->MaxPowerText(), "44.00 D");
+}
+
+
+// ---- views displayed at other sizes ----
+
+// The zooms of the views at 1366 x 768, 1280 x 1024 and 1920 x 1080, and an even one.
+constexpr double kDisplayZooms[] = {1.3225, 1.5879, 1.9175, 2.0};
+
+TEST_F(MapViewsTest, ZoomedViewsShowAtEachDesignPointWhatItsReadoutReads) {
+    const QPoint points[] = {{30, 20}, {-50, 40}, {70, -10}, {-20, -90}, {100, 60}, {5, 120}};
+    for (const double zoom : kDisplayZooms) {
+        SCOPED_TRACE(zoom);
+        ASSERT_TRUE(views->SetZoom(zoom));
+        const ViewTransform &transform = views->transform();
+        EXPECT_EQ(views->view(MapTab::Absolute).size(), transform.DisplaySize());
+        EXPECT_EQ(views->legend15().size(), transform.DisplaySize({kLegendWidth, kLegendHeight}));
+        for (const QPoint offset : points) {
+            const QPoint design = centre() + offset;
+            const Readout readout = views->ReadoutAt(MapTab::Absolute, design.x(), design.y());
+            ASSERT_EQ(readout.kind, Readout::Kind::Value);
+            // The displayed pixel of that design point has the colour of the power read there.
+            const QPoint shown = transform.ToDisplayPixel(design);
+            EXPECT_EQ(views->view(MapTab::Absolute).pixel(shown), AbsoluteColour(readout.legendIndex))
+                << offset.x() << "," << offset.y();
+        }
+    }
+}
+
+TEST_F(MapViewsTest, ZoomedRasterIsDrawnFromThePolarGridAtTheDisplayedSize) {
+    // A sphere whose outer ring lies at 176 camera pixels, without grid, pupil or axes. On a
+    // row below the centre the colour reaches exactly the displayed pixels whose distance d
+    // gives round(d / (0.77 zoom)) < 176: the raster is drawn pixel by pixel at the displayed
+    // size, not enlarged from the design's.
+    MapExam sphere = testing::SphereExam(43.0);
+    sphere.centreX = 320;
+    sphere.centreY = 240;
+    Make(sphere);
+    views->SetOptions({false, false, false, false, 0xFF000000u});
+    const QRgb colour = AbsoluteColour(AbsoluteIndex(43.0));
+    for (const double zoom : kDisplayZooms) {
+        SCOPED_TRACE(zoom);
+        views->SetZoom(zoom);
+        const QImage &view = views->view(MapTab::Absolute);
+        const QPoint c = views->transform().ToDisplayPixel(centre());
+        const int dy = 20;
+        int expected = 0, shown = 0;
+        for (int dx = 0; c.x() + dx < view.width(); ++dx) {
+            if (RoundHalfEven(std::hypot(dx, dy) / (0.77 * zoom)) < 176) expected = dx;
+            if (view.pixel(c.x() + dx, c.y() + dy) == colour) shown = dx;
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(view.pixel(c.x() + expected + 1, c.y() + dy), 0xFF000000u);  // no frontal image: black
+    }
+}
+
+TEST_F(MapViewsTest, MarksStayInDesignPixelsAndAreDrawnWhereTheyLieOnTheDisplay) {
+    const QPoint at = centre() + QPoint(40, 25);
+    for (const double zoom : kDisplayZooms) {
+        SCOPED_TRACE(zoom);
+        Make(exam);
+        views->SetZoom(zoom);
+        const QImage before = views->view(MapTab::Colour);
+        const Readout readout = views->ReadoutAt(MapTab::Colour, at.x(), at.y());
+        views->AddAnnotation(at.x(), at.y(), readout.texts);
+        EXPECT_EQ(views->annotations()[0].section('%', 0, 1), QStringLiteral("%1%%2").arg(at.x()).arg(at.y()));
+        EXPECT_EQ(views->marker(), at);
+        // The cross's arms, 2 design pixels out from the mark, are inverted on the display.
+        const QImage &after = views->view(MapTab::Colour);
+        const QPoint shown = views->transform().ToDisplayPixel(at);
+        const int arm = static_cast<int>(std::lround(2.5 * zoom));
+        for (const QPoint step : {QPoint(0, arm), QPoint(0, -arm), QPoint(arm, 0), QPoint(-arm, 0)})
+            EXPECT_EQ(after.pixel(shown + step) & 0xFFFFFFu, ~before.pixel(shown + step) & 0xFFFFFFu)
+                << step.x() << "," << step.y();
+        // Nothing is drawn far from it.
+        EXPECT_EQ(after.pixel(shown + QPoint(-12 * zoom, 0)), before.pixel(shown + QPoint(-12 * zoom, 0)));
+        // Cleared, the view is as it was.
+        views->ClearAnnotations();
+        EXPECT_EQ(views->view(MapTab::Colour), before);
+    }
 }
 
 }  // namespace

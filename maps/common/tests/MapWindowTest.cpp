@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace orvia::maps {
 namespace {
@@ -62,6 +64,8 @@ struct MapWindowTest : ::testing::Test {
         return nullptr;
     }
     QPoint Centre() const { return window->views().viewCentre(); }
+    // Where a design view pixel is displayed.
+    QPoint Displayed(QPoint design) const { return window->views().transform().ToDisplayPixel(design); }
     // The pointer moving over a widget with no button down, as the window system reports it.
     static void MoveMouse(QWidget *widget, QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -113,8 +117,12 @@ TEST_F(MapWindowTest, LateralImageIsShownWithItsLine) {
     Open(Exam(), std::nullopt, lateral);
     QLabel *panel = Find<QLabel>("pnlLateral");
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->pixmap().toImage().pixel(70, 50), 0xFFFFFFFFu);
-    EXPECT_EQ(panel->pixmap().toImage().pixel(20, 50), 0xFF404040u);
+    // Enlarged with the window: the line at x 70 of the design.
+    const double scale = MapWindowScale(window->size());
+    const QImage shown = panel->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(qRound(140 * scale), qRound(108 * scale)));
+    EXPECT_EQ(shown.pixel(qRound(70 * scale), qRound(50 * scale)), 0xFFFFFFFFu);
+    EXPECT_EQ(shown.pixel(qRound(20 * scale), qRound(50 * scale)), 0xFF404040u);
 }
 
 TEST_F(MapWindowTest, ReadoutsAtTheAxesAndAnnotations) {
@@ -125,31 +133,92 @@ TEST_F(MapWindowTest, ReadoutsAtTheAxesAndAnnotations) {
         const char *angle;
     };
     for (const Case c : {Case{{120, 0}, "1º"}, Case{{0, -120}, "91º"}, Case{{0, 120}, "271º"}}) {
-        MoveMouse(view, Centre() + c.offset);
+        MoveMouse(view, Displayed(Centre() + c.offset));
         EXPECT_EQ(Text("lblAngulo1"), QString::fromUtf8(c.angle));
         EXPECT_TRUE(Text("lblDioptria1").endsWith(" D"));
         EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
     }
     // Off the map: labels cleared, normal pointer; a left click there adds nothing.
-    MoveMouse(view, Centre() + QPoint(150, 0));
+    MoveMouse(view, Displayed(Centre() + QPoint(150, 0)));
     EXPECT_EQ(Text("lblAngulo1"), "");
-    QTest::mouseClick(view, Qt::LeftButton, {}, Centre() + QPoint(150, 0));
+    QTest::mouseClick(view, Qt::LeftButton, {}, Displayed(Centre() + QPoint(150, 0)));
     EXPECT_TRUE(window->views().annotations().isEmpty());
 
     const QImage before = Shown("imgMapa");
-    MoveMouse(view, Centre() + QPoint(50, 30));
+    MoveMouse(view, Displayed(Centre() + QPoint(50, 30)));
     const QString power = Text("lblDioptria1");
-    QTest::mouseClick(view, Qt::LeftButton, {}, Centre() + QPoint(50, 30));
+    QTest::mouseClick(view, Qt::LeftButton, {}, Displayed(Centre() + QPoint(50, 30)));
     ASSERT_EQ(window->views().annotations().size(), 1);
     EXPECT_EQ(Text("lblDioptria2"), power);
     EXPECT_EQ(Text("lblDioptria2A"), power);  // copied to the absolute view's panel too
     EXPECT_NE(Shown("imgMapa"), before);
     EXPECT_NE(Shown("imgAbsoluto"), window->views().view(MapTab::Colour));
 
-    QTest::mouseClick(view, Qt::RightButton, {}, Centre() + QPoint(200, 10));
+    QTest::mouseClick(view, Qt::RightButton, {}, Displayed(Centre() + QPoint(200, 10)));
     EXPECT_TRUE(window->views().annotations().isEmpty());
     EXPECT_EQ(Text("lblDioptria2"), "");
     EXPECT_EQ(Shown("imgMapa"), before);
+}
+
+TEST_F(MapWindowTest, OnEachScreenTheViewsFillTheTabAtOnePlaceAndReadInDesignPixels) {
+    const struct {
+        QSize screen;
+        double minimumZoom;  // the views at least this much larger than the design
+    } cases[] = {{{1280, 1024}, 1.5}, {{1366, 768}, 1.25}, {{1920, 1080}, 1.8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        Open(Exam());
+        window->setGeometry(QRect(QPoint(0, 0), c.screen));
+        QApplication::processEvents();
+        const ViewTransform &transform = window->views().transform();
+        EXPECT_GE(transform.zoom(), c.minimumZoom);
+        // Every view and legend at the same place of the window, at its displayed size, on
+        // every tab.
+        std::optional<QPoint> viewPlace, legendPlace;
+        const struct {
+            MapTab tab;
+            const char *view, *legend;
+        } tabs[] = {{MapTab::Colour, "imgMapa", "imgLegenda"},
+                    {MapTab::Threshold, "imgThreshold", nullptr},
+                    {MapTab::Numeric, "imgNumerico", "imgLegendaNum"},
+                    {MapTab::Absolute, "imgAbsoluto", "imgLegendaAbs"}};
+        for (const auto &t : tabs) {
+            window->pages()->setCurrentIndex(static_cast<int>(t.tab));
+            QApplication::processEvents();
+            QLabel *view = Find<QLabel>(t.view);
+            EXPECT_EQ(view->size(), transform.DisplaySize()) << t.view;
+            EXPECT_EQ(view->pixmap().size(), transform.DisplaySize()) << t.view;
+            const QPoint place = view->mapTo(window.get(), QPoint(0, 0));
+            EXPECT_EQ(place, viewPlace.value_or(place)) << t.view;
+            viewPlace = place;
+            EXPECT_LE(place.x() + view->width(), c.screen.width());
+            EXPECT_LE(place.y() + view->height(), c.screen.height());
+            if (!t.legend) continue;
+            QLabel *legend = Find<QLabel>(t.legend);
+            EXPECT_EQ(legend->pixmap().size(), transform.DisplaySize({kLegendWidth, kLegendHeight})) << t.legend;
+            const QPoint legendAt = legend->mapTo(window.get(), QPoint(0, 0));
+            EXPECT_EQ(legendAt, legendPlace.value_or(legendAt)) << t.legend;
+            legendPlace = legendAt;
+        }
+
+        // Readouts and marks through the transform: the design's points read as in the design.
+        window->pages()->setCurrentIndex(static_cast<int>(MapTab::Colour));
+        QLabel *view = Find<QLabel>("imgMapa");
+        for (const auto &[offset, angle] : {std::pair{QPoint(120, 0), "1º"}, std::pair{QPoint(0, -120), "91º"},
+                                            std::pair{QPoint(0, 120), "271º"}}) {
+            MoveMouse(view, Displayed(Centre() + offset));
+            EXPECT_EQ(Text("lblAngulo1"), QString::fromUtf8(angle));
+        }
+        const QPoint mark = Centre() + QPoint(50, 30);
+        MoveMouse(view, Displayed(mark));
+        const QString distance = Text("lblDist1");
+        const Readout design = window->views().ReadoutAt(MapTab::Colour, mark.x(), mark.y());
+        EXPECT_EQ(distance, design.texts.distance);
+        QTest::mouseClick(view, Qt::LeftButton, {}, Displayed(mark));
+        ASSERT_EQ(window->views().annotations().size(), 1);
+        EXPECT_TRUE(window->views().annotations()[0].startsWith(QStringLiteral("%1%%2%").arg(mark.x()).arg(mark.y())));
+        EXPECT_EQ(Text("lblDist2"), distance);
+    }
 }
 
 TEST_F(MapWindowTest, OptionsRedrawAndAMissingPupilDisablesItsOption) {
@@ -243,7 +312,7 @@ TEST_F(MapWindowTest, AMarkFillsTheClickedViewsPanelAndTheAbsoluteViewsPanel) {
         Open(Exam());
         window->pages()->setCurrentIndex(static_cast<int>(c.tab));
         QLabel *view = Find<QLabel>(c.view);
-        const QPoint at = Centre() + QPoint(50, 30);
+        const QPoint at = Displayed(Centre() + QPoint(50, 30));
         MoveMouse(view, at);
         const char *suffix = c.tab == MapTab::Absolute ? "A" : "";
         const QString angle = Text(QStringLiteral("lblAngulo1%1").arg(QLatin1String(suffix)).toLatin1().constData());

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace orvia::maps {
 namespace {
@@ -143,8 +144,8 @@ TEST(ReportViews, TabularViewPrintsTheTableOfTheSelectedPair) {
     const QImage page = PaintView(4, input);
     QImage table;
     BuildTabularView(30, Toric().exam, table);
-    // The whole table, down to the central readings printed over the map image's corner.
-    const QRect above(QPoint(0, 0), QPoint(kReportMap.width() - 1, 614 - kReportMap.top() - 1));
+    // The whole table, down to the central readings' box over the map image's corner.
+    const QRect above(QPoint(0, 0), QPoint(kReportMap.width() - 1, kReportCentral.top() - kReportMap.top() - 1));
     EXPECT_EQ(page.copy(above.translated(kReportMap.topLeft())), table.copy(above).convertToFormat(page.format()));
     QImage other;
     BuildTabularView(90, Toric().exam, other);
@@ -192,6 +193,51 @@ TEST(ReportViews, NumericViewHasNoGridAxesCrossOrPupilWhateverTheOptions) {
                                       {Colouring::Normalised, &map.results->scale, 0.0});
     EXPECT_EQ(MapAt(colourOn, 312, 240), Inverted(At(raster, 312, 240)));
     EXPECT_NE(colourOn, PaintView(1, off));
+}
+
+TEST(ReportViews, MapsAreDrawnAtTheDevicesResolutionNotEnlarged) {
+    // On a page three times the band's size, the left edge of the colours lies where the
+    // polar grid ends at that resolution: on rows of the device, not on whole report pixels
+    // (an enlarged 640 x 480 picture puts every edge on a multiple of 3).
+    MapReportInput input = InputFor(Toric());
+    input.options.grid = input.options.pupil = input.options.keratometry = false;
+    for (const int view : {1, 3, 6}) {
+        SCOPED_TRACE(view);
+        const QImage page = Paint(*BuildMapReport(view, input), {3 * kReportWidth, 3 * kReportHeight});
+        std::set<int> residues;
+        for (int y = 3 * (kReportMap.top() + 200); y < 3 * (kReportMap.top() + 280); ++y) {
+            int x = 3 * kReportMap.left() + 3 * 100;  // well left of the map, right of the labels
+            while (x < 3 * (kReportMap.left() + 320) && At(page, x, y) == kWhite) ++x;
+            residues.insert((x - 3 * kReportMap.left()) % 3);
+        }
+        EXPECT_EQ(residues.size(), 3u);
+    }
+}
+
+TEST(ReportViews, APrintedPageHoldsTheMapAt300DotsPerInchAndItsTextsAsText) {
+    orvia::testing::TempDir dir;
+    const QString pdf = QString::fromStdString(dir / "mapa.pdf");
+    BuildMapReport(1, InputFor(Toric()))->WritePdf(pdf);
+    const std::string bytes = dir.Read("mapa.pdf");
+    // 640 x 480 report pixels (6.67 x 5 inches) at 300 dots per inch; no other picture that size.
+    EXPECT_NE(bytes.find("/Width 2000"), std::string::npos);
+    EXPECT_NE(bytes.find("/Height 1500"), std::string::npos);
+    EXPECT_EQ(bytes.find("/Width 640"), std::string::npos);
+    EXPECT_NE(bytes.find("/Font"), std::string::npos);
+}
+
+TEST(ReportViews, CentralReadingsAreOnTheirOwnBoxNotOverTheGrid) {
+    MapReportInput input = InputFor(Toric());
+    const QImage page = PaintView(1, input);
+    // The grid runs under the rest of the map's lower right corner, not under the readings.
+    EXPECT_GT(Count(page, kGridColour, QRect(OnPage(420, 420), QSize(60, 50))), 0);
+    EXPECT_EQ(Count(page, kGridColour, kReportCentral.adjusted(1, 1, -1, -1)), 0);
+    EXPECT_EQ(At(page, kReportCentral.left() + 3, kReportCentral.top() + 3), kWhite);
+    EXPECT_EQ(Count(page, kBlack, QRect(kReportCentral.left(), kReportCentral.top(), kReportCentral.width(), 1)),
+              kReportCentral.width());
+    const auto report = BuildMapReport(1, input);
+    EXPECT_EQ(TextAt(*report, {745, 614}), "43.00 D");
+    EXPECT_EQ(TextAt(*report, {654, 651}), "Maior Diop.:");
 }
 
 TEST(ReportViews, ThresholdViewPrintsTheKeyAndTheTwoColoursAroundT) {

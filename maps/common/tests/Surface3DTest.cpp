@@ -228,6 +228,23 @@ TEST(Surface3DColours, TheReportPictureIsLitAndKeepsTheHueOfTheLevel) {
     }
 }
 
+TEST(Surface3DImage, PaperLookHasDarkFiguresOnWhite) {
+    const auto count = [](const QImage &image, const std::function<bool(QRgb)> &test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += test(image.pixel(x, y));
+        return n;
+    };
+    const SurfaceGrid grid = Ramp(40.0, 46.0);
+    const QImage screen = RenderSurfaceImage(grid, Scale(43.0, 0.5), kImageSize);
+    const QImage paper = RenderSurfaceImage(grid, Scale(43.0, 0.5), kImageSize, SurfaceLook::Paper);
+    ASSERT_EQ(paper.size(), kImageSize);
+    EXPECT_EQ(screen.pixel(2, 2) & 0xFFFFFFu, 0u) << "black around the chart on screen";
+    EXPECT_EQ(paper.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu) << "white around the chart on paper";
+    // The axis figures in black: dark pixels that none of the band colours has.
+    EXPECT_GT(count(paper, [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; }), 50);
+}
+
 // ---- the pick ----
 
 class Surface3DShown : public ::testing::Test {
