@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace orvia::ui {
 
@@ -15,7 +17,23 @@ Desktop::Opener &CurrentOpener() {
     return opener;
 }
 
+Desktop::Starter &CurrentStarter() {
+    static Desktop::Starter starter;
+    return starter;
+}
+
 }  // namespace
+
+bool Desktop::StartProgram(const std::vector<Command> &alternatives) {
+    if (CurrentStarter()) return CurrentStarter()(alternatives);
+    for (const Command &command : alternatives) {
+        const QString program = QStandardPaths::findExecutable(command.program);
+        if (!program.isEmpty() && QProcess::startDetached(program, command.arguments)) return true;
+    }
+    return false;
+}
+
+void Desktop::SetStarter(Starter starter) { CurrentStarter() = std::move(starter); }
 
 bool Desktop::OpenUrl(const QUrl &url) {
     if (CurrentOpener()) return CurrentOpener()(url);

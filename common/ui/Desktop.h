@@ -5,11 +5,21 @@
 #include <QString>
 #include <QUrl>
 
+#include <QStringList>
+
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace orvia::ui {
+
+// A program and its arguments, started without a shell.
+struct Command {
+    QString program;
+    QStringList arguments;
+    bool operator==(const Command &) const = default;
+};
 
 class Desktop {
 public:
@@ -23,6 +33,12 @@ public:
 
     using Opener = std::function<bool(const QUrl &)>;
     static void SetOpener(Opener opener);  // empty restores the desktop's
+
+    // Starts, detached, the first of `alternatives` whose program is installed (the same tool
+    // on the usual desktops); false when none could be started.
+    static bool StartProgram(const std::vector<Command> &alternatives);
+    using Starter = std::function<bool(const std::vector<Command> &)>;
+    static void SetStarter(Starter starter);  // empty restores the real start
 };
 
 }  // namespace orvia::ui

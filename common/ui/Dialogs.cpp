@@ -38,7 +38,14 @@ DialogAnswer Dialogs::Show(const DialogRequest &request) {
         box.exec();
         return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole ? DialogAnswer::Yes : DialogAnswer::No;
     }
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (request.buttons == DialogButtons::OkCancel) {
+        QPushButton *cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        box.setDefaultButton(ok);
+        box.exec();
+        return box.clickedButton() == ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    }
     box.exec();
     return DialogAnswer::Ok;
 }

@@ -14,8 +14,8 @@ namespace orvia::ui {
 inline const QString kInformationCaption = QStringLiteral("Informação");
 
 enum class DialogIcon { None, Information, Warning, Error, Question };
-enum class DialogButtons { Ok, YesNo };
-enum class DialogAnswer { Ok, Yes, No };
+enum class DialogButtons { Ok, YesNo, OkCancel };
+enum class DialogAnswer { Ok, Yes, No, Cancel };
 
 struct DialogRequest {
     QWidget *parent = nullptr;

@@ -10,10 +10,13 @@ class QWidget;
 
 namespace orvia::ui {
 
+enum class FileDialogKind { Save, Open, Directory };
+
 struct SaveFileRequest {
     QWidget *parent = nullptr;
     QString title;
     QString filter;  // Qt filter syntax, e.g. "Arquivo Exportação (*.exp)"
+    FileDialogKind kind = FileDialogKind::Save;
 };
 
 class FileDialogs {
@@ -23,6 +26,11 @@ public:
     // opens in the current directory with no name filled in and does not ask before
     // overwriting, since the caller may still change the name.
     static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter);
+
+    // An existing file to open, or "" when cancelled.
+    static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter);
+    // An existing directory, or "" when cancelled.
+    static QString ExistingDirectory(QWidget *parent, const QString &title);
 
     // While a responder is set, requests go to it and no dialog is shown; an empty one
     // restores the dialogs. Meant for tests and scripted runs.
