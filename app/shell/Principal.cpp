@@ -7,7 +7,11 @@
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
+#include "AutoBackup.h"
+#include "Backup.h"
 #include "Exames.h"
+#include "Ferramentas.h"
+#include "Sobre.h"
 #include "PictureWidgets.h"
 #include "ProcessFormats.h"
 
@@ -88,14 +92,13 @@ void TfrmPrincipal::CreateControls() {
         button->setObjectName(QStringLiteral("BtnImage%1").arg(i + 1));
         buttons_[i] = button;
     }
-    // Explorer, physicians, calibration, tools and backup open windows that are not part of
-    // this build yet: their buttons stay visible but disabled.
-    // The explorer waits for the start-up sequence; tools and backup are not part of the
-    // program yet.
-    for (int number : {1, 4, 5}) button(number)->setEnabled(false);
+    // The explorer waits for the start-up sequence.
+    button(1)->setEnabled(false);
     connect(button(1), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage1Click(); }); });
     connect(button(2), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage2Click(); }); });
     connect(button(3), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage3Click(); }); });
+    connect(button(4), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage4Click(); }); });
+    connect(button(5), &QAbstractButton::clicked, this, [this] { ui::RunGuarded(this, [this] { BtnImage5Click(); }); });
     connect(button(6), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage6Click);
     connect(button(7), &QAbstractButton::clicked, this, &TfrmPrincipal::BtnImage7Click);
 
@@ -111,6 +114,7 @@ void TfrmPrincipal::CreateControls() {
         art::PaintBanner(p, r, content);
     }, this);
     image2_->setObjectName(QStringLiteral("Image2"));
+    connect(image2_, &TImage::clicked, this, [this] { ui::RunGuarded(this, [this] { Image2Click(); }); });
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TfrmPrincipal::BtnImage6Click);
@@ -164,7 +168,7 @@ bool TfrmPrincipal::event(QEvent *event) {
 void TfrmPrincipal::StartUp() {
     repaint();
     TfrmIniciando box(this);
-    startup_ = RunStartupSequence(box, config_, *data_);
+    startup_ = RunStartupSequence(box, config_, *data_, [this] { ui::RunGuarded(this, [this] { AutomaticBackupCheck(); }); });
     button(1)->setEnabled(true);
 }
 
@@ -213,6 +217,62 @@ void TfrmPrincipal::BtnImage3Click() {
         config_.lastCalibration = form.lastCalibration();
         update();
     }
+}
+
+namespace {
+
+maintenance::BackupPlace BackupPlaceOf(const QString &programDir, const AppConfig &config) {
+    return {programDir,
+            QString::fromStdString(config.dataDir),
+            QString::fromStdString(config.databaseDir),
+            QString::fromStdString(config.examsDir),
+            QString::fromStdString(config.reportsDir),
+            QString::fromStdString(config.backupModule)};
+}
+
+maintenance::AutoBackupSettings AutoBackupOf(const AppConfig &config) {
+    return {config.backupAuto, config.backupPeriodLength, config.backupPeriodUnit, config.backupExamCount};
+}
+
+}  // namespace
+
+void TfrmPrincipal::BtnImage4Click() {
+    // The catalogue of the start-up's map scan.
+    maintenance::TfrmFerramentas form(programDir_, QString::fromStdString(config_.dataDir), startup_.scan.catalogue, this);
+    form.exec();
+}
+
+void TfrmPrincipal::BtnImage5Click() { OpenBackup(false); }
+
+void TfrmPrincipal::OpenBackup(bool autoStart) {
+    if (!data_) return;
+    maintenance::TfrmBackup form(BackupPlaceOf(programDir_, config_), AutoBackupOf(config_),
+                                 QDir(programDir_).filePath(QString::fromLatin1(kConfigFileName)), *data_, this);
+    form.SetAutoStart(autoStart);
+    const int result = form.exec();
+    // "Fechar" wrote the settings; the next opening and start-up show them.
+    if (result == QDialog::Accepted) {
+        const maintenance::AutoBackupSettings chosen = form.settings();
+        config_.backupAuto = chosen.mode;
+        config_.backupPeriodLength = chosen.periodLength;
+        config_.backupPeriodUnit = chosen.periodUnit;
+        config_.backupExamCount = chosen.examCount;
+    }
+}
+
+void TfrmPrincipal::AutomaticBackupCheck() {
+    if (!data_ || config_.backupAuto <= 0) return;
+    if (!maintenance::AutomaticBackupDue(BackupPlaceOf(programDir_, config_), AutoBackupOf(config_), *data_,
+                                         QDate::currentDate()))
+        return;
+    if (ui::Dialogs::Question(this, maintenance::kAutoBackupQuestion)) OpenBackup(true);
+}
+
+void TfrmPrincipal::Image2Click() {
+    maintenance::TfrmSobre box(this);
+    box.Fill(config_.model, maintenance::LibraryInfo(QString::fromStdString(config_.captureModule)),
+             maintenance::LibraryInfo(QString::fromStdString(config_.processingModule)));
+    box.exec();
 }
 
 void TfrmPrincipal::BtnImage6Click() { ui::Desktop::OpenHelp(this, programDir_, QStringLiteral("AjudaPrincipal")); }

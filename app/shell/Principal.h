@@ -71,11 +71,19 @@ private slots:
     void BtnImage1Click();
     void BtnImage2Click();
     void BtnImage3Click();
+    void BtnImage4Click();
+    void BtnImage5Click();
     void BtnImage6Click();
     void BtnImage7Click();
     void Image1Click();
+    void Image2Click();
 
 private:
+    // The automatic backup check of the start-up: proposes a backup when the rule says it is
+    // due and, on yes, opens the backup dialog, which starts it at once.
+    void AutomaticBackupCheck();
+    // Opens the backup dialog; `autoStart` starts the backup as soon as it is shown.
+    void OpenBackup(bool autoStart);
     void ReadConfiguration();
     void CreateControls();
     QString StatusText() const;

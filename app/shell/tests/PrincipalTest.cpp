@@ -79,7 +79,7 @@ TEST_F(PrincipalTest, ABadCalibrationDateIsReportedAndTheProgramGoesOn) {
     EXPECT_DOUBLE_EQ(principal.deviceParams().correctionFactor, 0.024);
 }
 
-TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
+TEST_F(PrincipalTest, EveryButtonIsEnabledButTheExplorerWaitsForTheStartUp) {
     Install();
     TfrmPrincipal principal(programDir());
     principal.resize(800, 600);
@@ -93,15 +93,10 @@ TEST_F(PrincipalTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(button->text().isEmpty());  // picture buttons: the caption is in the picture
         if (number != 1) {
-            EXPECT_EQ(button->isEnabled(), number == 2 || number == 3 || number >= 6) << number;
+            EXPECT_TRUE(button->isEnabled()) << number;
         }
     }
-    QTest::mouseClick(principal.button(4), Qt::LeftButton);
     EXPECT_TRUE(ui.dialogs.empty());
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window != &principal) {
-            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
-        }
 }
 
 TEST_F(PrincipalTest, ExplorerButtonNeedsAPhysicianThenOpensTheExplorerModally) {
