@@ -2,6 +2,7 @@
 #include "Aguarde.h"
 #include "ErrorHandler.h"
 #include "MemoryPolicy.h"
+#include "Portuguese.h"
 #include "Principal.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 int main(int argc, char **argv) {
     orvia::ui::KeepLargeAllocations();
     orvia::ui::OrviaApplication app(argc, argv);
+    orvia::ui::InstallQtTranslations(app);
+    orvia::ui::SetPortugueseProcessLocale();
     orvia::TfrmPrincipal principal(QCoreApplication::applicationDirPath());
     if (principal.terminationRequested()) return 1;
     orvia::TfrmAguarde::Instance();

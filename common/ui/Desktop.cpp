@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include "Dialogs.h"
+#include "HelpWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -50,7 +51,11 @@ bool Desktop::OpenHelp(QWidget *parent, const QString &programDir, const QString
         Dialogs::Information(parent, QStringLiteral("O arquivo de ajuda não foi encontrado:\n") + QDir::toNativeSeparators(path));
         return false;
     }
-    return OpenUrl(QUrl::fromLocalFile(path));
+    const QUrl page = QUrl::fromLocalFile(path);
+    // A scripted run records the page; otherwise it opens in the program's help window.
+    if (CurrentOpener()) return CurrentOpener()(page);
+    TfrmAjuda::Show(parent, page);
+    return true;
 }
 
 void Desktop::SetOpener(Opener opener) { CurrentOpener() = std::move(opener); }

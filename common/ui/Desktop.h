@@ -1,5 +1,5 @@
-// Opening addresses and help pages with the desktop's programs. Tests install an opener
-// that records the request instead of starting a browser.
+// Opening addresses with the desktop's programs, and help pages in the program's help window.
+// Tests install an opener that records the request instead of opening anything.
 #pragma once
 
 #include <QString>
@@ -27,7 +27,8 @@ public:
     static bool OpenUrl(const QUrl &url);
 
     // Opens the help page `baseName`.html of the "ajuda" subdirectory of `programDir` at its
-    // contents; tells the operator when the page is missing.
+    // contents in the program's help window (HelpWindow.h), no browser needed; tells the
+    // operator when the page is missing. A scripted opener receives the page's address instead.
     static bool OpenHelp(QWidget *parent, const QString &programDir, const QString &baseName);
     static QString HelpPath(const QString &programDir, const QString &baseName);
 

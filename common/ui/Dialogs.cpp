@@ -32,9 +32,10 @@ DialogAnswer Dialogs::Show(const DialogRequest &request) {
     QMessageBox box(BoxIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, request.parent);
     box.setObjectName(QStringLiteral("dlgMensagem"));
     if (request.buttons == DialogButtons::YesNo) {
-        box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-        QAbstractButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+        QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         box.setEscapeButton(no);
+        box.setDefaultButton(request.defaultAnswer == DialogAnswer::No ? no : yes);
         box.exec();
         return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole ? DialogAnswer::Yes : DialogAnswer::No;
     }
@@ -58,8 +59,12 @@ void Dialogs::Error(QWidget *parent, const QString &text) {
     Show({parent, kInformationCaption, text, DialogIcon::Error, DialogButtons::Ok});
 }
 
-bool Dialogs::Question(QWidget *parent, const QString &text, const QString &caption) {
-    return Show({parent, caption, text, DialogIcon::Question, DialogButtons::YesNo}) == DialogAnswer::Yes;
+bool Dialogs::Question(QWidget *parent, const QString &text, const QString &caption, DialogAnswer defaultAnswer) {
+    return Show({parent, caption, text, DialogIcon::Question, DialogButtons::YesNo, defaultAnswer}) == DialogAnswer::Yes;
+}
+
+bool Dialogs::Confirm(QWidget *parent, const QString &text, DialogIcon icon) {
+    return Show({parent, kInformationCaption, text, icon, DialogButtons::YesNo, DialogAnswer::No}) == DialogAnswer::Yes;
 }
 
 void Dialogs::Plain(QWidget *parent, const QString &text) {

@@ -23,6 +23,9 @@ struct DialogRequest {
     QString text;
     DialogIcon icon = DialogIcon::None;
     DialogButtons buttons = DialogButtons::Ok;
+    // The button that Enter takes in a Yes/No question: Yes, or No where a hasty Enter must
+    // not destroy anything.
+    DialogAnswer defaultAnswer = DialogAnswer::Yes;
 };
 
 class Dialogs {
@@ -32,7 +35,11 @@ public:
     // "Informação" with the error icon.
     static void Error(QWidget *parent, const QString &text);
     // A Yes/No question captioned "Informação" (or `caption`); true for Yes.
-    static bool Question(QWidget *parent, const QString &text, const QString &caption = kInformationCaption);
+    static bool Question(QWidget *parent, const QString &text, const QString &caption = kInformationCaption,
+                         DialogAnswer defaultAnswer = DialogAnswer::Yes);
+    // The confirmation of a deletion or of discarding work: a Yes/No question captioned
+    // "Informação" whose default button is No; true for Yes.
+    static bool Confirm(QWidget *parent, const QString &text, DialogIcon icon = DialogIcon::Question);
     // A plain box captioned with the application's title and no icon.
     static void Plain(QWidget *parent, const QString &text);
 

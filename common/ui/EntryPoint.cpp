@@ -1,6 +1,7 @@
 #include "EntryPoint.h"
 
 #include "ErrorHandler.h"
+#include "Portuguese.h"
 
 #include <QWidget>
 
@@ -28,9 +29,17 @@ EntryPointApplication::EntryPointApplication() {
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!hasDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     owned_ = std::make_unique<QApplication>(gArgc, gArgv);
+    // The windows and dialogs of the call speak Portuguese, as in the program; the host's C
+    // locale comes back when the call ends.
+    InstallQtTranslations(*owned_);
+    previousLocale_ = SetPortugueseProcessLocale();
 }
 
-EntryPointApplication::~EntryPointApplication() = default;
+EntryPointApplication::~EntryPointApplication() {
+    if (!owned_) return;
+    owned_.reset();
+    RestoreProcessLocale(previousLocale_);
+}
 
 int32_t RunEntryPoint(void *hostWindow, const std::function<int32_t()> &body, const char *library) {
     try {

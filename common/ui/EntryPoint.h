@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace orvia::ui {
 
 // Makes sure a Qt application object exists while an entry point runs: when the host has
-// none, creates one (on the "offscreen" platform when there is no display) and destroys it
-// on leaving.
+// none, creates one (on the "offscreen" platform when there is no display), in Portuguese
+// (Portuguese.h), and destroys it on leaving.
 class EntryPointApplication {
 public:
     EntryPointApplication();
@@ -24,6 +25,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> owned_;
+    std::string previousLocale_;
 };
 
 // Runs `body` and returns its result, or -1 after reporting what it threw. `library` names
