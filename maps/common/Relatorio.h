@@ -132,11 +132,11 @@ inline constexpr std::array<const char *, 4> kReportReadoutCaptions{"Ângulo:", 
 inline constexpr std::array<const char *, 3> kReportCentralCaptions{"Dioptria Central:", "Raio Central:", "Maior Diop.:"};
 
 inline constexpr ReportModule kAxialReport{
-    "Mapa Axial", "Mapa Axial - ", "Relatorio", kReportViewNames,
+    "Mapa Axial", "Mapa Axial - ", "Relatório", kReportViewNames,
     {ReportOverlay::Circle, ReportOverlay::Grid, ReportOverlay::KeratometryAxes, ReportOverlay::Cross, ReportOverlay::Pupil},
     8, ReportMarks::AnnotationTexts, kReportReadoutCaptions, kReportCentralCaptions};
 inline constexpr ReportModule kTangentialReport{
-    "Mapa Tangencial", "Mapa Tangencial - ", "Relatorio - Mapa Tangencial", kReportViewNames,
+    "Mapa Tangencial", "Mapa Tangencial - ", "Relatório - Mapa Tangencial", kReportViewNames,
     {ReportOverlay::Circle, ReportOverlay::Grid, ReportOverlay::KeratometryAxes, ReportOverlay::Pupil, ReportOverlay::Cross},
     4, ReportMarks::MarkerCross, kReportReadoutCaptions, kReportCentralCaptions};
 

@@ -103,7 +103,7 @@ TEST_F(MapWindowTest, ClinicLogoFromTheDataDirectory) {
 TEST_F(MapWindowTest, ImprimirPrintsTheViewOnScreenOnTheDefaultPrinter) {
     Open(Exam());
     const QString pdf = QString::fromStdString(dir / "impresso.pdf");
-    testing::ScriptedPrinting printing(pdf, QStringLiteral("Recepção"));
+    orvia::testing::ScriptedPrinting printing(pdf, QStringLiteral("Recepção"));
     window->pages()->setCurrentIndex(static_cast<int>(MapTab::Absolute));
     QTest::mouseClick(Find<QPushButton>("btnImprimir"), Qt::LeftButton);
     EXPECT_EQ(printing.dialogs, 0);

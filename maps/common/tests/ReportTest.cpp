@@ -304,10 +304,10 @@ TEST(ReportHeader, PatientTitlesKeratometryAndCentralReadingsAtTheirPlaces) {
         int view;
         const char *caption, *title, *viewName;
     } cases[] = {
-        {&kAxialReport, 1, "Relatorio", "Mapa Axial - ", "Color"},
-        {&kAxialReport, 5, "Relatorio", "Mapa Axial - ", "Numérico"},
-        {&kTangentialReport, 6, "Relatorio - Mapa Tangencial", "Mapa Tangencial - ", "Absoluto"},
-        {&kTangentialReport, 4, "Relatorio - Mapa Tangencial", "Mapa Tangencial - ", "Tabular"},
+        {&kAxialReport, 1, "Relatório", "Mapa Axial - ", "Color"},
+        {&kAxialReport, 5, "Relatório", "Mapa Axial - ", "Numérico"},
+        {&kTangentialReport, 6, "Relatório - Mapa Tangencial", "Mapa Tangencial - ", "Absoluto"},
+        {&kTangentialReport, 4, "Relatório - Mapa Tangencial", "Mapa Tangencial - ", "Tabular"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title + std::to_string(c.view));
@@ -519,7 +519,7 @@ TEST(ReportDevices, PrintGoesToTheDefaultPrinterAndWithoutOneThroughTheDialog) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.defaultPrinter);
         orvia::testing::TempDir dir;
-        testing::ScriptedPrinting printing(QString::fromStdString(dir / "impresso.pdf"), QString::fromUtf8(c.defaultPrinter),
+        orvia::testing::ScriptedPrinting printing(QString::fromStdString(dir / "impresso.pdf"), QString::fromUtf8(c.defaultPrinter),
                                            c.dialogAccepts);
         EXPECT_EQ(report->Print(nullptr), c.printed);
         EXPECT_EQ(printing.dialogs, c.dialogs);
