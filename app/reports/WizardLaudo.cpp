@@ -210,7 +210,7 @@ void TfrmWizLaudo::Delete() {
         return;
     }
     const QString entry = cbExcluir_->currentText();
-    if (!ui::Dialogs::Question(this, QStringLiteral("Confirma exclusão do ") + entry + QStringLiteral("?"))) return;
+    if (!ui::Dialogs::Confirm(this, QStringLiteral("Confirma exclusão do ") + entry + QStringLiteral("?"))) return;
     ReportDeletion deletion;
     try {
         deletion = DeleteReport(data_, settings_.reportsDir, patient_, ReportEntryCode(entry));

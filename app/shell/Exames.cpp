@@ -194,7 +194,6 @@ void TfrmExames::CreateControls() {
     tlbMulti_->setObjectName(QStringLiteral("tlbMulti"));
     auto *report = makeButton(tlbMulti_, QStringLiteral("ToolButton6"), QStringLiteral("Laudo"), art::ExplorerPicture::Report);
     report->setToolTip(QStringLiteral("Gerar Laudos"));
-    report->setEnabled(false);  // the report wizard is not part of this program yet
     auto *exporter =
         makeButton(tlbMulti_, QStringLiteral("tbExportador"), QStringLiteral("Exportador "), art::ExplorerPicture::Export);
     tlbExame_->addWidget(tlbMulti_);

@@ -174,6 +174,7 @@ TEST_F(WizardLaudoTest, DeletingAsksThenRemovesRowFileAndEntry) {
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     EXPECT_EQ(scripted.texts(), std::vector<QString>{QStringLiteral("Confirma exclusão do ") + entry + QStringLiteral("?")});
     EXPECT_EQ(scripted.dialogs[0].buttons, ui::DialogButtons::YesNo);
+    EXPECT_EQ(scripted.dialogs[0].defaultAnswer, ui::DialogAnswer::No);  // a hasty Enter deletes nothing
     EXPECT_EQ(Reports().size(), 2u);
 
     scripted.answers = {ui::DialogAnswer::Yes};

@@ -43,7 +43,10 @@ TEST_F(ExplorerReportTest, LaudoOpensTheWizardOfTheShownPatientAndItsReportIsSto
     form.button("ToolButton6")->click();
     EXPECT_EQ(rightEntries, QStringList({"OD - 02/05/2024 09:00:00", "Nenhum"}));
     EXPECT_TRUE(editorShown);
+    ASSERT_FALSE(ui.dialogs.empty());
     EXPECT_EQ(ui.texts().back(), QStringLiteral("Laudo gravado com sucesso."));
+    // The wizard closes the reports table when it ends; the stored rows are read from the file.
+    ASSERT_TRUE(dm->tblLaudos.Open());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE CodPaciente = ?", patient), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE MedidaOD = ?", right), 1);
 }

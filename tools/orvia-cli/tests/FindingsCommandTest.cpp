@@ -38,7 +38,10 @@ TEST(FindingsCommand, PrintsTheFourBoxesWithTheMeasuredSentence) {
     EXPECT_TRUE(od.startsWith(QStringLiteral("Astigmatismo #1# #2# e #3# #4#, #5#, com curvatura máxima observada de 44.50 D, "
                                              "#6# no mapa de construção Axial (ou Sagital")))
         << od.toStdString();
-    EXPECT_TRUE(od.contains(QStringLiteral("revela #7# astigmatismo corneano de 1.50 DC @ 90º com meridianos de 44.50 D @ 90º")))
+    // The pairs 87 to 93 all read 44.50 D once the samples are rounded to two decimals, and the
+    // later pair wins a tie: the steep axis is 180 - 93.
+    EXPECT_TRUE(od.contains(QStringLiteral(
+        "revela #7# astigmatismo corneano de 1.50 DC @ 87º com meridianos de 44.50 D @ 87º e 43.00 D @ 177º")))
         << od.toStdString();
     EXPECT_TRUE(boxes["CO"].toString().endsWith(QStringLiteral("#12# em OS. #13# #14##15# #16#.")));
 
