@@ -47,20 +47,6 @@ struct ExplorerActsOnShown : ExplorerFixture {
         ExplorerFixture::TearDown();
     }
 
-    QString Stored(int exam, const char *field) {
-        QSqlQuery query(dm->database());
-        query.prepare(QStringLiteral("SELECT %1 FROM Exames.Exames WHERE Codigo = ?").arg(QString::fromLatin1(field)));
-        query.addBindValue(exam);
-        EXPECT_TRUE(query.exec());
-        return query.next() ? query.value(0).toString() : QStringLiteral("<gone>");
-    }
-    std::vector<std::string> Logged(const std::string &start) const {
-        std::vector<std::string> lines;
-        std::ifstream in(Path("log.txt"));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0) lines.push_back(line.substr(start.size()));
-        return lines;
-    }
     void ClearLog() const { std::ofstream(Path("log.txt"), std::ios::trunc); }
     // Carla's exams listed, `caption` selected in the content list.
     TfrmExames &ShowCarlaExam(const QString &caption) {

@@ -78,20 +78,6 @@ struct ExplorerDemoWalk : ExplorerFixture {
                                          QTime::fromString(rows.value(3).toString(), "HH:mm:ss"))});
         return {patient, exams};
     }
-    QString Stored(int exam, const char *field) {
-        QSqlQuery query(dm->database());
-        query.prepare(QStringLiteral("SELECT %1 FROM Exames.Exames WHERE Codigo = ?").arg(QString::fromLatin1(field)));
-        query.addBindValue(exam);
-        EXPECT_TRUE(query.exec());
-        return query.next() ? query.value(0).toString() : QStringLiteral("<gone>");
-    }
-    std::vector<std::string> Logged(const std::string &start) const {
-        std::vector<std::string> lines;
-        std::ifstream in(Path("log.txt"));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0) lines.push_back(line.substr(start.size()));
-        return lines;
-    }
     void Shot(const char *name) {
         const QByteArray shots = qgetenv("ORVIA_WALK_SHOTS");
         QApplication::processEvents();

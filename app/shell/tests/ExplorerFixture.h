@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace orvia::testing {
@@ -129,6 +130,23 @@ struct ExplorerFixture : ::testing::Test {
         query.addBindValue(value);
         EXPECT_TRUE(query.exec());
         return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    // Field `field` of exam `exam` as stored, "<gone>" when the row is not there.
+    QString Stored(int exam, const char *field) {
+        QSqlQuery query(dm->database());
+        query.prepare(QStringLiteral("SELECT %1 FROM Exames.Exames WHERE Codigo = ?").arg(QString::fromLatin1(field)));
+        query.addBindValue(exam);
+        EXPECT_TRUE(query.exec());
+        return query.next() ? query.value(0).toString() : QStringLiteral("<gone>");
+    }
+    // The lines of the test plug-ins' log ("log.txt") that begin with `start`, without it.
+    std::vector<std::string> Logged(const std::string &start) const {
+        std::vector<std::string> lines;
+        std::ifstream in(Path("log.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(start, 0) == 0) lines.push_back(line.substr(start.size()));
+        return lines;
     }
 
     // Captions of a node's children, of the top level when null.
