@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
   libsqlite3-dev libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils imagemagick locales
+  # The fuzz targets (tests/fuzz/run.sh), built with clang: libFuzzer and the sanitizers' runtimes.
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "ExamFiles.h"
 
 #include "Errors.h"
+#include "ExamCheck.h"
 #include "FileText.h"
 #include "TextList.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 std::string Join(const std::string &directory, const std::string &name) {
     return (std::filesystem::path(directory) / name).string();
-}
-
-std::vector<std::string> ReadFileLines(const std::string &path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) throw FileError("Não foi possível abrir o arquivo " + path);
-    return SplitLines(text);
 }
 
 // Adds the file and the line to a conversion failure.
@@ -135,7 +130,13 @@ void ExamFiles::WriteAux(int64_t patientCode, int64_t examCode, const MeridianCo
 }
 
 void ExamFiles::ReadGrid(const std::string &path, MeridianGrid &grid) const {
-    const std::vector<std::string> lines = ReadFileLines(path);
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw FileError("Não foi possível abrir o arquivo " + path);
+    ReadGridText(text, path, grid);
+}
+
+void ExamFiles::ReadGridText(std::string_view text, const std::string &name, MeridianGrid &grid) const {
+    const std::vector<std::string> lines = SplitLines(text);
     const std::size_t rows = std::min<std::size_t>(lines.size(), kMeridians);
     for (std::size_t k = 0; k < rows; ++k) {
         const std::vector<std::string_view> tokens = GridTokens(lines[k]);
@@ -146,7 +147,7 @@ void ExamFiles::ReadGrid(const std::string &path, MeridianGrid &grid) const {
                 grid.rows[k][ring] = ToReal(separator_, tokens[ring]);
             }
         } catch (const ConversionError &error) {
-            RaiseAt(error, path, k);
+            RaiseAt(error, name, k);
         }
     }
 }
@@ -155,18 +156,25 @@ void ExamFiles::ReadMGrid(const std::string &path, ExamData &exam) const { ReadG
 
 void ExamFiles::ReadDGrid(const std::string &path, ExamData &exam) const { ReadGrid(path, exam.d); }
 
-void ExamFiles::ReadAux(const std::string &path, ExamData &exam) const {
+int ExamFiles::ReadAux(const std::string &path, ExamData &exam) const {
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw FileError("Não foi possível abrir o arquivo " + path);
+    return ReadAuxText(text, path, exam);
+}
+
+int ExamFiles::ReadAuxText(std::string_view text, const std::string &name, ExamData &exam) const {
     exam.pupil = PupilBox{};
-    const std::vector<std::string> lines = ReadFileLines(path);
+    const std::vector<std::string> lines = SplitLines(text);
     std::size_t at = 0;
     // Lines past the end of the file are missing: their values are left as they were.
     const auto next = [&]() -> const std::string * { return at < lines.size() ? &lines[at++] : nullptr; };
+    // Line 3 is "@" in the current form, which has the pupil box before the counts; in the
+    // old form it is already the count of the first meridian.
+    const bool current = lines.size() > 2 && lines[2] == "@";
     try {
         if (const std::string *line = next()) exam.centre.x = ToReal(separator_, *line);
         if (const std::string *line = next()) exam.centre.y = ToReal(separator_, *line);
-        // Line 3 is "@" in the current form, which has the pupil box before the counts; in the
-        // old form it is already the count of the first meridian.
-        if (at < lines.size() && lines[at] == "@") {
+        if (current) {
             ++at;
             for (int32_t &value : exam.pupil.values)
                 if (const std::string *line = next()) value = ToInteger(*line);
@@ -174,8 +182,9 @@ void ExamFiles::ReadAux(const std::string &path, ExamData &exam) const {
         for (int32_t &count : exam.counts.values)
             if (const std::string *line = next()) count = ToInteger(*line);
     } catch (const ConversionError &error) {
-        RaiseAt(error, path, at - 1);
+        RaiseAt(error, name, at - 1);
     }
+    return current ? 8 : 3;
 }
 
 bool ExamFiles::ReadExam(const std::string &mPath, const std::string &dPath, const std::string &aPath,
@@ -185,8 +194,33 @@ bool ExamFiles::ReadExam(const std::string &mPath, const std::string &dPath, con
         if (!std::filesystem::is_regular_file(*path, error)) return false;
     ReadMGrid(mPath, exam);
     ReadDGrid(dPath, exam);
-    ReadAux(aPath, exam);
+    const int countsLine = ReadAux(aPath, exam);
+    CheckExamFiles({mPath, dPath, aPath}, exam, countsLine);
     return true;
+}
+
+void ExamFiles::ReadCheckedExam(const ExamPaths &paths, ExamData &exam) const {
+    const int countsLine = ReadAux(paths.a, exam);
+    ReadMGrid(paths.m, exam);
+    ReadDGrid(paths.d, exam);
+    CheckExamFiles(paths, exam, countsLine);
+}
+
+void CheckExamFiles(const ExamPaths &paths, const ExamData &exam, int countsLine) {
+    const std::optional<ExamFault> fault = FindExamFault(exam);
+    if (!fault) return;
+    const std::string *file = &paths.a;
+    int line = 0;
+    switch (fault->value) {
+    case ExamValue::CentreX: line = 1; break;
+    case ExamValue::CentreY: line = 2; break;
+    case ExamValue::Count: line = countsLine + fault->meridianRow; break;
+    case ExamValue::Radius: file = &paths.m; line = fault->meridianRow + 1; break;
+    case ExamValue::Power: file = &paths.d; line = fault->meridianRow + 1; break;
+    }
+    std::string where = " (arquivo " + *file + ", linha " + std::to_string(line);
+    if (fault->meridianRow >= 0) where += ", meridiano " + std::to_string(fault->meridianRow + 1);
+    throw InvalidExamError("Exame inválido: " + fault->problem + where + ")");
 }
 
 }  // namespace orvia

@@ -4,7 +4,9 @@
 // Writers format with '.' as decimal separator. Readers accept '.' or ',' whatever the
 // system's separator, fill the caller's ExamData in place and leave values for which the file
 // has no line or token as they were. A value that does not convert raises ConversionError
-// naming the file and the line; the values read before it stay.
+// naming the file and the line; the values read before it stay. ReadExam and
+// ReadCheckedExam then check the exam's values (ExamCheck.h): a value out of its range
+// raises InvalidExamError naming the file, the line and the meridian.
 #pragma once
 
 #include "ExamTypes.h"
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvia {
 
@@ -42,15 +45,24 @@ public:
     void WriteAux(int64_t patientCode, int64_t examCode, const MeridianCounts &counts, double centreX,
                   double centreY, const PupilBox &pupil) const;
 
-    // Each reads one file into `exam`. Throws FileError when the file cannot be opened.
+    // Each reads one file into `exam`, without checking the exam. Throws FileError when the
+    // file cannot be opened. ReadAux returns the line (from 1) of the first meridian's count.
     void ReadMGrid(const std::string &path, ExamData &exam) const;
     void ReadDGrid(const std::string &path, ExamData &exam) const;
-    void ReadAux(const std::string &path, ExamData &exam) const;
+    int ReadAux(const std::string &path, ExamData &exam) const;
 
-    // False, with nothing read, unless all three files exist; else reads m, d, a.
+    // The same from a file's text; `name` stands for the file in the errors.
+    void ReadGridText(std::string_view text, const std::string &name, MeridianGrid &grid) const;
+    int ReadAuxText(std::string_view text, const std::string &name, ExamData &exam) const;
+
+    // False, with nothing read, unless all three files exist; else reads m, d, a and checks
+    // the exam.
     bool ReadExam(const std::string &mPath, const std::string &dPath, const std::string &aPath,
                   ExamData &exam) const;
     bool ReadExam(const ExamPaths &paths, ExamData &exam) const { return ReadExam(paths.m, paths.d, paths.a, exam); }
+
+    // Reads a, m, then d (the order of the map openers) and checks the exam.
+    void ReadCheckedExam(const ExamPaths &paths, ExamData &exam) const;
 
     char Separator() const { return separator_; }
 
@@ -72,5 +84,10 @@ void WriteExamFiles(const ExamPaths &paths, const ExamData &exam);
 
 // One line of a grid file: the 17 values, each as "00.00" followed by a blank.
 std::string FormatGridLine(const double (&row)[kRings]);
+
+// Checks an exam read from `paths` (ExamCheck.h): throws InvalidExamError for its first bad
+// value, naming the file, the line and the meridian. `countsLine` is the line of the a file
+// that holds the first meridian's count (ReadAux's result).
+void CheckExamFiles(const ExamPaths &paths, const ExamData &exam, int countsLine);
 
 }  // namespace orvia

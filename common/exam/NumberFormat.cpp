@@ -16,12 +16,6 @@
 
 namespace orvia {
 
-namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-}  // namespace
-
 char SystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 128) return static_cast<char>(point.at(0).unicode());
@@ -69,7 +63,7 @@ double ToReal(char systemSeparator, std::string_view token) {
     if (const auto at = text.find(from); at != std::string::npos) text[at] = to;
     double value = 0.0;
     if (!TryParseReal(text, systemSeparator == ',' ? ',' : '.', value))
-        throw ConversionError(Quoted(token) + " não é um número real válido");
+        throw ConversionError(QuotedValue(token) + " não é um número real válido");
     return value;
 }
 
@@ -86,7 +80,7 @@ bool TryParseInteger(std::string_view text, int32_t &value) {
 
 int32_t ToInteger(std::string_view text) {
     int32_t value = 0;
-    if (!TryParseInteger(text, value)) throw ConversionError(Quoted(text) + " não é um número inteiro válido");
+    if (!TryParseInteger(text, value)) throw ConversionError(QuotedValue(text) + " não é um número inteiro válido");
     return value;
 }
 

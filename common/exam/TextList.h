@@ -13,6 +13,15 @@ namespace orvia {
 // `text` without the blanks (spaces, tabs, line ends) at its start and end.
 std::string_view TrimBlanks(std::string_view text);
 
+// The most characters of a value that an error text quotes.
+inline constexpr std::size_t kQuotedValueLimit = 60;
+
+// A value as error texts quote it: between single quotes, control characters shown as '?',
+// and a value longer than kQuotedValueLimit characters cut there (never inside a UTF-8
+// sequence) and marked "..." inside the quotes, its whole size after them ("'123...' (10485760
+// bytes)"), so that a huge line in a file never becomes a huge message.
+std::string QuotedValue(std::string_view text);
+
 // Splits at CR LF (a lone LF or CR also ends a line); a final line without an end counts,
 // an end at the very end of the text does not start another line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -36,9 +36,9 @@ bool ExamFilesExist(const ExamPaths &paths) {
 bool ReadExamForMap(const ExamFiles &files, const ExamPaths &paths, ExamData &exam, QWidget *host,
                     const std::function<void()> &beforeError) {
     try {
-        files.ReadAux(paths.a, exam);
-        files.ReadMGrid(paths.m, exam);
-        files.ReadDGrid(paths.d, exam);
+        // a, m, then d, and the exam's check: a bad value is reported here (file, line and
+        // meridian) and never reaches a plug-in.
+        files.ReadCheckedExam(paths, exam);
         return true;
     } catch (const ConversionError &error) {
         if (beforeError) beforeError();

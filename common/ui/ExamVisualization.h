@@ -19,8 +19,9 @@ namespace orvia::ui {
 // True when the a, m and d files all exist.
 bool ExamFilesExist(const ExamPaths &paths);
 
-// Reads the a, then the m, then the d file into `exam`, the order of the map openers. A file
-// that fails part-way (a value that does not convert, a file gone since the check) is shown
+// Reads the a, then the m, then the d file into `exam`, the order of the map openers, and
+// checks the exam (ExamCheck.h). A file that fails part-way (a value that does not convert, a
+// file gone since the check) or an exam that fails the check (a value out of its range) is shown
 // by the general error handler after `beforeError` has run (it hides a wait box), and the
 // result is false.
 bool ReadExamForMap(const ExamFiles &files, const ExamPaths &paths, ExamData &exam, QWidget *host,

@@ -1,6 +1,7 @@
 #include "ProcessFormats.h"
 
 #include "Errors.h"
+#include "TextList.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -23,7 +24,7 @@ QDateTime ParseDateTimeText(const QString &text) {
         QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4}|\d{2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch match = pattern.match(text);
     const auto fail = [&]() -> QDateTime {
-        throw ConversionError("'" + text.toStdString() + "' não é uma data e hora válida");
+        throw ConversionError(QuotedValue(text.toStdString()) + " não é uma data e hora válida");
     };
     if (!match.hasMatch()) return fail();
     int year = match.captured(3).toInt();

@@ -84,7 +84,13 @@ void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const Me
         const CubicSpline spline(std::vector<double>(x, x + c), std::vector<double>(y, y + c), yp1, ypn);
         const int meridian = k + 1;
         std::size_t interval = 0;
-        for (double t = x[0]; t < x[c]; t += step) {
+        // The samples run from the first ring's radius to the last one's, but only over the
+        // grid: radius t rounds to a sample up to kPolarRadii - 0.5, and a first radius below
+        // the grid starts at the grid's first step, so that no radius in a file, however
+        // far, holds the loop (and a step too small to move t cannot occur).
+        double t = x[0];
+        if (t < -0.5) t += std::ceil((-0.5 - t) / step) * step;
+        for (; t < x[c] && t <= kPolarRadii - 0.5; t += step) {
             const long r = RoundHalfEven(t);
             if (r < 0 || r >= kPolarRadii) continue;
             const double power = RoundTwoDecimals(spline.AtRising(t, interval));

@@ -1,5 +1,6 @@
 #include "MapComputation.h"
 
+#include "ExamCheck.h"
 #include "Interpolation.h"
 #include "Keratometry.h"
 #include "NumberFormat.h"
@@ -28,6 +29,10 @@ void ComputeKeratometry(const MapExam &exam, MapResults &results) {
 
 MapExam CopyExam(const OrviaMeridianGrid m, const OrviaMeridianCounts counts, const OrviaMeridianGrid d,
                  const OrviaPupilBox pupil, double centreX, double centreY, double mmPerPixel) {
+    // Nothing the check refuses reaches the computation: a centre outside the camera image
+    // would size the pixel tables by its distance, a radius far past the grid would hold the
+    // interpolation, a power out of range has no meaning.
+    CheckExamArrays(centreX, centreY, m, counts, d);
     MapExam exam;
     std::memcpy(exam.m.rows, m, sizeof exam.m.rows);
     std::memcpy(exam.d.rows, d, sizeof exam.d.rows);

@@ -31,7 +31,8 @@ void ComputeMap(const MapExam &exam, MapResults &results, const std::string &lev
 void ComputeKeratometry(const MapExam &exam, MapResults &results);
 
 // The exam as a module keeps it: the arrays copied, the centre rounded (halves to even), the
-// pupil box kept only when left + top > 0.
+// pupil box kept only when left + top > 0. Throws InvalidExamError, naming the meridian and
+// the ring, for an exam that fails the check of ExamCheck.h (the entry points show it).
 MapExam CopyExam(const OrviaMeridianGrid m, const OrviaMeridianCounts counts, const OrviaMeridianGrid d,
                  const OrviaPupilBox pupil, double centreX, double centreY, double mmPerPixel);
 

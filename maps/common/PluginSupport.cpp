@@ -39,6 +39,22 @@ void WriteBitmap(OrviaStream *stream, const QImage &image) {
 
 std::string ProgramDirectory() { return QCoreApplication::applicationDirPath().toStdString(); }
 
+void VisualizeExam(const MapModuleKind &kind, MapExam exam, double z0, OrviaStream *outImage,
+                   OrviaKeratometrySummary *summary) {
+    PrepareModuleExam(kind, exam, z0);
+    auto results = std::make_unique<MapResults>();
+    ComputeMap(exam, *results, ProgramDirectory());
+    const KeratometryReading zone = SimulatedKeratometry(results->grid, kZoneRadiiMm[0], exam.mmPerPixel);
+    if (summary) {
+        *summary = OrviaKeratometrySummary{zone.steepPower,      zone.flatPower,
+                                           zone.steepRadius,     zone.flatRadius,
+                                           zone.powerDifference, zone.radiusDifference,
+                                           double(zone.steepAxis), double(zone.flatAxis),
+                                           results->maxPower};
+    }
+    WriteBitmap(outImage, DrawThumbnail(exam, *results, kind.thumbnail));
+}
+
 int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outImage, OrviaStream * /*eyeImage*/,
                   double centreX, double centreY, const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
                   const OrviaMeridianGrid d, const OrviaPupilBox pupil, OrviaKeratometrySummary *summary,
@@ -50,21 +66,8 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
         // one cannot have a thumbnail.
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             throw std::runtime_error("Visualizar precisa de uma aplicação gráfica");
-        MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, correctionFactor);
-        PrepareModuleExam(kind, exam, InstallationZ0(ProgramDirectory()));
-
-        auto results = std::make_unique<MapResults>();
-        ComputeMap(exam, *results, ProgramDirectory());
-        const KeratometryReading zone = SimulatedKeratometry(results->grid, kZoneRadiiMm[0], exam.mmPerPixel);
-        if (summary) {
-            *summary = OrviaKeratometrySummary{zone.steepPower,      zone.flatPower,
-                                               zone.steepRadius,     zone.flatRadius,
-                                               zone.powerDifference, zone.radiusDifference,
-                                               double(zone.steepAxis), double(zone.flatAxis),
-                                               results->maxPower};
-        }
-
-        WriteBitmap(outImage, DrawThumbnail(exam, *results, kind.thumbnail));
+        VisualizeExam(kind, CopyExam(m, counts, d, pupil, centreX, centreY, correctionFactor),
+                      InstallationZ0(ProgramDirectory()), outImage, summary);
         return 0;
     });
 }

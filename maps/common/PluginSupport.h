@@ -4,6 +4,7 @@
 
 #include "EntryPoint.h"
 #include "MapModule.h"
+#include "MapTypes.h"
 #include "Thumbnail.h"
 #include "orvia_abi.h"
 
@@ -24,6 +25,11 @@ int32_t Visualize(const MapModuleKind &kind, void *hostWindow, OrviaStream *outI
                   double centreX, double centreY, const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
                   const OrviaMeridianGrid d, const OrviaPupilBox pupil, OrviaKeratometrySummary *summary,
                   double correctionFactor);
+
+// What Visualize does with the exam once copied and checked: the module's exam (its target at
+// `z0`), the map, the summary when asked for, and the thumbnail into `outImage` when given.
+void VisualizeExam(const MapModuleKind &kind, MapExam exam, double z0, OrviaStream *outImage,
+                   OrviaKeratometrySummary *summary);
 
 // Writes the image into the stream from position 0 as a 32-bit bottom-up bitmap, and leaves
 // the stream at position 0.

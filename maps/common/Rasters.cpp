@@ -35,8 +35,9 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
         palette[static_cast<std::size_t>(entry)] = colouring.kind == Colouring::Absolute ? AbsoluteColour(entry) : NormalisedColour(std::min(entry, 15));
     std::vector<uint8_t> entryOf(static_cast<std::size_t>(kMeridians) * kPolarRadii, 0);
     for (int k = 1; k <= kMeridians; ++k) {
-        const long limit = static_cast<long>(std::trunc(exam.radiusOf(k, exam.count(k))));
-        const int end = static_cast<int>(std::clamp<long>(limit, 0, kPolarRadii));
+        // The outer ring's radius, clamped to the grid before it becomes an integer.
+        const double outer = exam.radiusOf(k, exam.count(k));
+        const int end = outer > 0 ? static_cast<int>(std::trunc(std::min<double>(outer, kPolarRadii))) : 0;
         uint8_t *row = &entryOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
         for (int r = 0; r < end; ++r) {
             const double power = grid.power(k, r);

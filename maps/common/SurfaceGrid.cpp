@@ -10,6 +10,19 @@
 
 namespace orvia::maps {
 
+namespace {
+
+constexpr double kLargestSurfaceRadius = 4096.0;
+
+// A ring radius as a whole number of pixels towards zero, clamped before the conversion to
+// the range that can matter (beyond the polar grid every radius limits alike).
+long TruncatedRadius(double radius) {
+    if (!(radius > 0)) return 0;  // NaN too
+    return static_cast<long>(std::trunc(std::min(radius, kLargestSurfaceRadius)));
+}
+
+}  // namespace
+
 void BuildSurfaceGrid(const MapExam &exam, const PolarPowerGrid &grid, int columns, int rows, SurfaceGrid &surface) {
     ClearUpperVectorState();
     double largest = 0.0;
@@ -21,9 +34,11 @@ void BuildSurfaceGrid(const MapExam &exam, const PolarPowerGrid &grid, int colum
             largest = std::max(largest, exam.radiusOf(k, j));
             floor = std::min(floor, exam.powerOf(k, j));
         }
-        limit[static_cast<std::size_t>(k)] = static_cast<long>(std::trunc(exam.radiusOf(k, count)));
+        limit[static_cast<std::size_t>(k)] = TruncatedRadius(exam.radiusOf(k, count));
     }
-    const long R = RoundHalfEven(largest);
+    // The surface spans the largest radius, below 800 pixels in an exam that passes the exam
+    // check; a larger one (only in an exam the check refuses) is clamped before it is rounded.
+    const long R = RoundHalfEven(std::clamp(largest, 0.0, kLargestSurfaceRadius));
     columns = std::min(columns, kSurfaceSize);
     rows = std::min(rows, kSurfaceSize);
     for (auto &column : surface) column.fill(floor);

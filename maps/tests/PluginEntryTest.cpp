@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace orvia::maps {
 namespace {
@@ -141,6 +142,36 @@ TEST(MapPlugins, ExamsWithoutDataOrWithBrokenRings) {
     t = Visualize(AXIAL_LIBRARY, broken);
     EXPECT_EQ(t.result, -1);
     EXPECT_EQ(t.image.width, 0);
+}
+
+TEST(MapPlugins, RefuseExamsThatFailTheCheckWithTheirError) {
+    // Each once made Visualizar hang (a radius far past the grid), take gigabytes (a centre far
+    // outside the image) or return nonsense as success (powers of 1e308, radii of zero).
+    struct Case {
+        const char *what;
+        std::function<void(MapExam &, double &, double &)> spoil;
+        const char *words;
+    };
+    const Case cases[] = {
+        {"huge radius", [](MapExam &e, double &, double &) { e.m[45][16] = 1e300; }, "o raio do anel 16 (1e+300 pixels) sai da imagem"},
+        {"centre far outside", [](MapExam &, double &x, double &) { x = -100000; }, "o centro (-100000, 241.6) está fora da imagem"},
+        {"huge power", [](MapExam &e, double &, double &) { e.d[0][3] = 1e308; }, "o poder do anel 3 (1e+308 D) está fora de 5 a 150 D"},
+        {"zero radii", [](MapExam &e, double &, double &) { for (auto &row : e.m.rows) for (double &r : row) r = 0; }, "o raio do anel 1 é zero"},
+        {"count 17", [](MapExam &e, double &, double &) { e.counts[5] = 17; }, "o número de anéis (17)"},
+    };
+    for (const char *library : {AXIAL_LIBRARY, TANGENCIAL_LIBRARY})
+        for (const Case &c : cases) {
+            MapExam exam = testing::SphereExam(43.0);
+            double x = 318.4, y = 241.6;
+            c.spoil(exam, x, y);
+            ::testing::internal::CaptureStderr();
+            const Thumbnail t = Visualize(library, exam, x, y);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(t.result, -1) << c.what;
+            EXPECT_EQ(t.image.width, 0) << c.what;
+            EXPECT_NE(err.find(std::string("Exame inválido: ") + c.words), std::string::npos) << c.what << ": " << err;
+            EXPECT_LT(err.size(), 200u) << c.what;
+        }
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ TEST(RefrativoPlugin, ThumbnailSummaryInRefractivePowers) {
     EXPECT_NE(bitmap->at(320 + 60, 240), 0xFFFFFFFFu);  // the map
 }
 
-// Rings without a focus end their meridian: the thumbnail still works, with finite readings.
+// A ring without a focus (its axial radius shorter than its height) ends its meridian: the
+// thumbnail still works, with finite readings. A power of 0 D is not physical: the exam is refused.
 TEST(RefrativoPlugin, RingsWithoutFocus) {
     MapExam exam = testing::ConicExam(7.8, 0.0);
-    exam.d[0][3] = 0.0;
-    exam.d[1][5] = 337.5 / 0.5;  // the ring's height above its axial radius
+    ASSERT_GT(exam.m[0][16] * exam.mmPerPixel, 337.5 / 149.0);
+    exam.d[0][16] = 149.0;
+    exam.d[1][16] = 148.0;
     Refrativo plugin;
     const auto visualizar = plugin.Entry<OrviaVisualizarFn>("Visualizar");
     MemoryStream image;
@@ -75,6 +77,12 @@ TEST(RefrativoPlugin, RingsWithoutFocus) {
                          exam.pupil.values, &s, exam.mmPerPixel), 0);
     for (double v : {s.steepPower, s.flatPower, s.steepRadius, s.flatRadius, s.maxPower}) EXPECT_TRUE(std::isfinite(v));
     EXPECT_GT(s.steepPower, 30.0);
+    EXPECT_LT(s.maxPower, 100.0);
+
+    exam.d[2][3] = 0.0;
+    MemoryStream refused;
+    EXPECT_EQ(visualizar(nullptr, refused.stream(), nullptr, 320, 240, exam.m.rows, exam.counts.values, exam.d.rows,
+                         exam.pupil.values, &s, exam.mmPerPixel), -1);
 }
 
 // Views 1 and 3 to 6 of the report (the 3D view needs OpenGL), one A4 landscape page each.

@@ -1,6 +1,7 @@
 #include "RingProcessing.h"
 
 #include "CornealPower.h"
+#include "ExamCheck.h"
 #include "FrameQuality.h"
 #include "PlacidoTarget.h"
 #include "Pupil.h"
@@ -101,6 +102,23 @@ FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const Instal
         result.d[static_cast<std::size_t>(k)][0] = central;
     }
     if (settings.calibration) ApplyCalibration(*settings.calibration, result.counts, result.d);
+    // Every exam the library gives passes the exam check that its readers apply: a meridian's
+    // rings end before the first ring that fails it (a power no cornea has, as the flank of a
+    // narrow cone can give, or an edge that leaves the image). The apex is the same on every
+    // meridian: a central power out of range leaves no exam.
+    for (int k = 0; k < kMeridianCount; ++k) {
+        const std::size_t row = static_cast<std::size_t>(k);
+        int passing = 0;
+        while (passing <= result.counts[row] &&
+               !FindRingFault(result.centre.x, result.centre.y, k, passing, result.m[row], result.d[row]))
+            ++passing;
+        if (passing == 0) {
+            result = FrameResult{};
+            result.code = kNoRings;
+            return result;
+        }
+        result.counts[row] = passing - 1;
+    }
     result.pupil = pupil;
     result.code = kUsable;
     return result;

@@ -37,9 +37,7 @@ std::string ReadExam(const std::string &examPath, ExamData &exam) {
         ExamFiles files(path.parent_path().string());
         for (const std::string *file : {&paths.a, &paths.m, &paths.d})
             if (!std::filesystem::is_regular_file(*file)) return "arquivo não encontrado: " + *file;
-        files.ReadAux(paths.a, exam);
-        files.ReadMGrid(paths.m, exam);
-        files.ReadDGrid(paths.d, exam);
+        files.ReadCheckedExam(paths, exam);
     } catch (const std::exception &error) {
         return error.what();
     }
@@ -57,9 +55,22 @@ QFunctionPointer ResolveEntryPoint(QLibrary &library, const std::string &path, c
     return function;
 }
 
+namespace {
+
+// Qt's messages while a capture runs.
+std::vector<std::string> gQtMessages;
+
+void CollectQtMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
+    gQtMessages.push_back(message.toStdString());
+}
+
+}  // namespace
+
 StderrCapture::StderrCapture() {
     std::cerr.flush();
     std::fflush(stderr);
+    gQtMessages.clear();
+    previousHandler_ = qInstallMessageHandler(CollectQtMessage);
     file_ = std::tmpfile();
     if (!file_) return;
     saved_ = dup(STDERR_FILENO);
@@ -75,20 +86,30 @@ StderrCapture::~StderrCapture() {
 }
 
 std::string StderrCapture::Finish() {
-    if (saved_ < 0) return {};
-    std::cerr.flush();
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    saved_ = -1;
-
+    if (finished_) return {};
+    finished_ = true;
+    qInstallMessageHandler(previousHandler_);
     std::string text;
-    std::rewind(file_);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
-    const std::vector<std::string> lines = SplitLines(text);
-    const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string &line) { return !TrimBlanks(line).empty(); });
-    return last == lines.rend() ? std::string() : std::string(TrimBlanks(*last));
+    if (saved_ >= 0) {
+        std::cerr.flush();
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    }
+    std::string joined;
+    for (const std::string &line : SplitLines(text)) {
+        const std::string_view trimmed = TrimBlanks(line);
+        if (trimmed.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += trimmed;
+    }
+    if (joined.empty() && !gQtMessages.empty()) joined = std::string(TrimBlanks(gQtMessages.back()));
+    gQtMessages.clear();
+    return joined;
 }
 
 IniFile InstallationConfig() {

@@ -7,6 +7,7 @@
 #include "ExamTypes.h"
 
 #include <QLibrary>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <map>
@@ -25,8 +26,9 @@ bool ParseOptions(const std::vector<std::string> &arguments, const std::vector<s
 // The millimetres per camera pixel of --factor: a real above 0 with "." as decimal point.
 bool ParseFactor(const std::string &text, double &factor);
 
-// Reads the a, m and d files of DIR/NAME, in that order, as the program's openers do. Returns
-// the reason when a file is missing or does not read, an empty text on success.
+// Reads the a, m and d files of DIR/NAME, in that order, and checks the exam, as the
+// program's openers do. Returns the reason when a file is missing or does not read or the
+// exam fails the check, an empty text on success.
 std::string ReadExam(const std::string &examPath, ExamData &exam);
 
 // Loads the library at `path` into `library` and resolves `entry`; null, with the reason in
@@ -36,8 +38,10 @@ IniFile InstallationConfig();
 
 QFunctionPointer ResolveEntryPoint(QLibrary &library, const std::string &path, const char *entry, std::string &error);
 
-// Sends everything written on stderr (by us, a plug-in or Qt) into a temporary file until
-// Finish, so that a failing command can still end with its one line.
+// Sends everything written on stderr (by us or a plug-in) into a temporary file until Finish,
+// and Qt's own messages (warnings of the plug-in's Qt objects) to a list of their own, so
+// that a failing command can still end with its one line, and that line holds the error
+// text the plug-in's entry point wrote, whole.
 class StderrCapture {
 public:
     StderrCapture();
@@ -45,12 +49,16 @@ public:
     StderrCapture(const StderrCapture &) = delete;
     StderrCapture &operator=(const StderrCapture &) = delete;
 
-    // Restores stderr and returns the last non-empty line written meanwhile.
+    // Restores stderr and Qt's message output and returns what was written on stderr
+    // meanwhile, its non-empty lines joined by blanks (an error text of several lines); when
+    // nothing was, Qt's last message.
     std::string Finish();
 
 private:
     std::FILE *file_ = nullptr;
     int saved_ = -1;
+    bool finished_ = false;
+    QtMessageHandler previousHandler_ = nullptr;
 };
 
 }  // namespace orvia::cli

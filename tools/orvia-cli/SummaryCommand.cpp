@@ -26,10 +26,12 @@ int SummaryCommand(const std::vector<std::string> &arguments) {
 
     MemoryStream thumbnail;
     OrviaKeratometrySummary summary{};
+    StderrCapture capture;
     const int32_t result = visualizar(nullptr, thumbnail.stream(), nullptr, exam.centre.x, exam.centre.y, exam.m.rows,
                                       exam.counts.values, exam.d.rows, exam.pupil.values, &summary, factor);
+    const std::string reason = capture.Finish();
     library.unload();
-    if (result < 0) return Fail("o mapa não pôde ser calculado");
+    if (result < 0) return Fail("o mapa não pôde ser calculado" + (reason.empty() ? std::string() : ": " + reason));
 
     if (options.count("thumbnail")) {
         if (!DecodeBmp(thumbnail.Bytes())) return Fail("o módulo não devolveu uma imagem");

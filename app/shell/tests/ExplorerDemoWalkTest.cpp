@@ -141,8 +141,11 @@ TEST_F(ExplorerDemoWalk, WhatIsStoredAndOpenedIsWhatTheScreenShows) {
     // Moving to another exam stores the diagnosis into the exam it was typed for.
     SelectListItem(exams[0].caption);
     EXPECT_EQ(Stored(shown.code, "Diag"), "Astigmatismo regular a favor da regra");
-    for (const DemoExam &other : exams)
-        if (other.code != shown.code) EXPECT_NE(Stored(other.code, "Diag"), "Astigmatismo regular a favor da regra");
+    for (const DemoExam &other : exams) {
+        if (other.code != shown.code) {
+            EXPECT_NE(Stored(other.code, "Diag"), "Astigmatismo regular a favor da regra");
+        }
+    }
     Shot("4-outro-exame");
 
     // Search a patient by its whole name and delete the highlighted one.

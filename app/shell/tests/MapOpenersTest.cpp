@@ -483,6 +483,54 @@ TEST_F(PatientWithExams, AMalformedFileAbortsEveryOpenerWithTheErrorAndTheWaitBo
     EXPECT_EQ(openers->thumbnailExam(), 0);
 }
 
+TEST_F(PatientWithExams, AnExamOutOfRangeIsRefusedBeforeAnyPlugInNamingFileLineAndMeridian) {
+    // A radius far past the polar grid once held the thumbnail's computation (the explorer
+    // froze on selecting the exam), a centre far outside the image took gigabytes.
+    fs::copy_file(AXIAL_LIBRARY, mapFile("Axial"));
+    const ExamPaths paths = PatientExamPaths(examsDir(), maria, os1.code);
+    struct Case {
+        const char *what;
+        std::function<void(ExamData &)> spoil;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"huge radius", [](ExamData &e) { e.m[45][16] = 1e300; }, "(arquivo " + paths.m + ", linha 46, meridiano 46)"},
+        {"centre far outside", [](ExamData &e) { e.centre.x = -100000; }, "(arquivo " + paths.a + ", linha 1)"},
+        {"huge power", [](ExamData &e) { e.d[3][2] = 1e308; }, "(arquivo " + paths.d + ", linha 4, meridiano 4)"},
+    };
+    std::vector<bool> waitShown;
+    std::vector<ui::DialogRequest> shown;
+    ui::Dialogs::SetResponder([&](const ui::DialogRequest &request) {
+        waitShown.push_back(TfrmAguarde::Instance().isVisible());
+        shown.push_back(request);
+        return ui::DialogAnswer::Ok;
+    });
+    for (const Case &c : cases) {
+        ExamData exam = MarkedExam(1);
+        c.spoil(exam);
+        WriteExamFiles(paths, exam);
+        const std::function<void()> openings[] = {
+            [&] { EXPECT_TRUE(openers->OpenThumbnail(os1.code).isNull()); },
+            [&] { openers->OpenSingleMapPatient(QString::fromStdString(mapFile("Registro")), os1.code); },
+        };
+        for (std::size_t i = 0; i < std::size(openings); ++i) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(i));
+            dir.Write("log.txt", "");
+            shown.clear();
+            waitShown.clear();
+            openings[i]();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].icon, ui::DialogIcon::Error);
+            EXPECT_TRUE(shown[0].text.startsWith("Exame inválido: ")) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.endsWith(QString::fromStdString(c.where))) << shown[0].text.toStdString();
+            EXPECT_FALSE(waitShown[0]);
+            EXPECT_TRUE(Logged("mapa ").empty());
+            EXPECT_FALSE(AnyLibraryResident());
+        }
+        EXPECT_EQ(openers->thumbnailExam(), 0);
+    }
+}
+
 TEST_F(PatientWithExams, SingleMapOfTheGivenExamWhereverTheTablesStand) {
     // The tables stand on another exam and on another physician than os3's responsible one.
     ASSERT_TRUE(data->tblExames.Locate(od.code));

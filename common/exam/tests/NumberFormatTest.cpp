@@ -1,5 +1,10 @@
 #include "Errors.h"
 #include "NumberFormat.h"
+#include "TextList.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +107,40 @@ TEST(FormatGeneral, GeneralFormatWithFifteenSignificantDigits) {
         {999999999999999.9, '.', "1E15"},
     };
     for (const Case &c : cases) EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text) << c.value;
+}
+
+TEST(ConversionError, QuotesAtMostSixtyCharactersOfAHugeValue) {
+    // A 10 MB line once became a 10 MB message box, 77 s to appear.
+    const std::string huge(10 * 1024 * 1024, '9');
+    for (const auto &convert : std::vector<std::function<void()>>{[&] { ToReal('.', huge + "x"); },
+                                                                  [&] { ToInteger(huge + "x"); }}) {
+        try {
+            convert();
+            FAIL() << "no error";
+        } catch (const ConversionError &error) {
+            const std::string text = error.what();
+            EXPECT_LT(text.size(), 120u);
+            EXPECT_EQ(text.rfind("'" + std::string(60, '9') + "...' (10485761 bytes) não é um número", 0), 0u) << text;
+        }
+    }
+}
+
+TEST(QuotedValue, CutsWholeCharactersAndHidesControlCharacters) {
+    EXPECT_EQ(QuotedValue("abc"), "'abc'");
+    EXPECT_EQ(QuotedValue(""), "''");
+    EXPECT_EQ(QuotedValue("a\tb\r\n\x01"), "'a?b?\?\?'");
+    EXPECT_EQ(QuotedValue(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
+    EXPECT_EQ(QuotedValue(std::string(61, 'x')), "'" + std::string(60, 'x') + "...' (61 bytes)");
+    // Sixty characters of two bytes each: "ç" is never cut in half.
+    std::string accents;
+    for (int i = 0; i < 70; ++i) accents += "\xC3\xA7";
+    EXPECT_EQ(QuotedValue(accents), "'" + accents.substr(0, 120) + "...' (140 bytes)");
+    // Bytes that continue no sequence are characters of their own (found by fuzz_exam_aux: a
+    // line of them was quoted whole).
+    const std::string stray = "5263" + std::string(350, '\xA7');
+    EXPECT_EQ(QuotedValue(stray), "'" + stray.substr(0, 60) + "...' (354 bytes)");
+    const std::string cut = "\xF0\x9F\x98\x80" + std::string(59, 'a') + "\xF0\x9F\x98\x80";  // 61 characters
+    EXPECT_EQ(QuotedValue(cut), "'" + cut.substr(0, 63) + "...' (67 bytes)");
 }
 
 }  // namespace

@@ -7,7 +7,14 @@
 #include "SurfaceGrid.h"
 #include "Tangential.h"
 
+#include "ExamCheck.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <limits>
+#include <thread>
 
 namespace orvia::maps {
 namespace {
@@ -92,6 +99,54 @@ TEST(InterpolateMeridians, CoincidingRingsStopTheComputation) {
     EXPECT_NO_THROW(InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid));
     for (int r = 0; r <= 176; ++r) EXPECT_EQ(grid.power(5, r), 0.0) << r;
     EXPECT_DOUBLE_EQ(grid.power(6, 100), 43.0);
+}
+
+// Runs `work` on a thread of its own; false when it has not finished within `limit` (the
+// thread is then left behind, and the test fails instead of hanging).
+bool FinishesWithin(std::chrono::seconds limit, std::function<void()> work) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, work = std::move(work)] {
+        work();
+        done->set_value();
+    }).detach();
+    return finished.wait_for(limit) == std::future_status::ready;
+}
+
+TEST(InterpolateMeridians, RadiiFarPastTheGridDoNotHoldTheLoop) {
+    // The samples stop at the grid's edge whatever the outer ring's radius: at 1e9 the loop
+    // took seconds a meridian, past 2^53 a step of one pixel no longer moved it.
+    for (const double far : {1e9, 1e17, 1e300, std::numeric_limits<double>::infinity()}) {
+        auto exam = std::make_shared<MapExam>(SphereExam());
+        for (int k = 0; k < kMeridians; ++k) exam->m[k][16] = far;
+        auto grid = std::make_shared<PolarPowerGrid>();
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(20), [exam, grid] {
+            InterpolateMeridians(exam->d, exam->m, exam->counts, 1.0, *grid);
+        })) << far;
+        // Ring 16 only bounds the samples: the spline through rings 0..15 covers the grid.
+        EXPECT_DOUBLE_EQ(grid->power(1, 100), 43.0) << far;
+        EXPECT_DOUBLE_EQ(grid->power(1, 300), 43.0) << far;
+    }
+    // A first radius far below the grid starts at the grid.
+    auto exam = std::make_shared<MapExam>(SphereExam());
+    for (int k = 0; k < kMeridians; ++k) exam->m[k][0] = -1e300;
+    auto grid = std::make_shared<PolarPowerGrid>();
+    ASSERT_TRUE(FinishesWithin(std::chrono::seconds(20), [exam, grid] {
+        InterpolateMeridians(exam->d, exam->m, exam->counts, 1.0, *grid);
+    }));
+}
+
+TEST(SurfaceGridAndRasters, HugeRadiiAreClampedBeforeTheyBecomeIntegers) {
+    // UndefinedBehaviorSanitizer flagged the conversions of 1e308 to long here.
+    MapExam exam = SphereExam();
+    for (int k = 0; k < kMeridians; ++k) exam.m[k][16] = 1e308;
+    exam.m[7][16] = -1e308;
+    exam.m[8][16] = std::numeric_limits<double>::quiet_NaN();
+    PolarPowerGrid grid;
+    InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid);
+    SurfaceGrid surface;
+    BuildSurfaceGrid(exam, grid, kSurfaceSize, kSurfaceSize, surface);
+    EXPECT_DOUBLE_EQ(surface[25][25], 43.0);
 }
 
 PolarPowerGrid GridOfMeridianPowers(const std::function<double(int)> &power, int radii = 120) {
@@ -180,6 +235,26 @@ TEST(MaxAndCentralPower, CoverValidRingsOnly) {
     EXPECT_DOUBLE_EQ(results.central.power, 43.0);
     EXPECT_DOUBLE_EQ(results.central.radius, 337.5 / 43.0);
     EXPECT_DOUBLE_EQ(results.maxPower, 47.5);
+}
+
+TEST(CopyExam, RefusesExamsThatFailTheCheckNamingMeridianAndRing) {
+    const OrviaPupilBox none = {0, 0, 0, 0};
+    MapExam source = SphereExam();
+    source.m[45][3] = 1e300;
+    try {
+        CopyExam(source.m.rows, source.counts.values, source.d.rows, none, 320, 240, 0.024);
+        FAIL() << "no error";
+    } catch (const InvalidExamError &error) {
+        EXPECT_NE(std::string(error.what()).find("anel 3"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("meridiano 46"), std::string::npos) << error.what();
+    }
+    source = SphereExam();
+    // A centre far outside the camera image sized the pixel tables by its distance (12 GB).
+    EXPECT_THROW(CopyExam(source.m.rows, source.counts.values, source.d.rows, none, -100000, 240, 0.024),
+                 InvalidExamError);
+    EXPECT_THROW(CopyExam(source.m.rows, source.counts.values, source.d.rows, none, 320, 1e9, 0.024), InvalidExamError);
+    source.d[100][5] = 1e308;
+    EXPECT_THROW(CopyExam(source.m.rows, source.counts.values, source.d.rows, none, 320, 240, 0.024), InvalidExamError);
 }
 
 TEST(CopyExam, RoundsTheCentreToEvenAndKeepsOnlyAFoundPupil) {

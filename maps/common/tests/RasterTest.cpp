@@ -71,6 +71,18 @@ TEST_F(RasterTest, ScaleAndColouringsFollowTheView) {
     EXPECT_EQ(threshold.pixel(5, 5), 0xFF000000u);
 }
 
+TEST_F(RasterTest, AnOuterRingFarPastTheGridLimitsAtTheGridsEdge) {
+    // The outer ring's radius is clamped to the grid before it becomes an integer: 1e308 once
+    // converted to the smallest long and left the meridian without a pixel.
+    for (int k = 0; k < kMeridians; ++k) exam.m[k][10] = 1e308;
+    grid = PolarPowerGrid();
+    InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid);
+    const QImage raster = PowerRaster(640, 480, 1.0, 320, 240, exam, grid, {Colouring::Normalised, &scale, 0}, 0xFFFFFFFFu);
+    EXPECT_NE(raster.pixel(320 + 150, 240), 0xFFFFFFFFu);
+    EXPECT_NE(raster.pixel(320 + 300, 240), 0xFFFFFFFFu);
+    EXPECT_EQ(raster.pixel(320 + 302, 240), 0xFFFFFFFFu);  // past the grid
+}
+
 TEST_F(RasterTest, NoValueMeansBackground) {
     for (int r = 0; r <= 200; ++r) grid.SetPower(90, r, 0.0);
     const QImage raster = PowerRaster(640, 480, 1.0, 320, 240, exam, grid, {Colouring::Normalised, &scale, 0}, 0xFFFFFFFFu);

@@ -1,4 +1,5 @@
 #include "ExactRings.h"
+#include "ExamCheck.h"
 #include "KeratometryOfFrame.h"
 #include "RingProcessing.h"
 #include "TempDir.h"
@@ -115,6 +116,36 @@ TEST(RingProcessing, EyelidsShortenTheMeridiansTheyCover) {
     EXPECT_LT(result.counts[89], 12);   // straight down, into the lower lid
     EXPECT_LT(result.counts[269], 12);  // straight up, into the upper lid
     EXPECT_GT(result.counts[269], 0);   // the rings below the lid stay
+}
+
+TEST(RingProcessing, EveryExamItGivesPassesTheExamCheck) {
+    // Narrow cones, strong irregularity, lids and an eye out of place: the readers of the
+    // files the program writes from these exams apply the same check.
+    const struct {
+        const char *cornea;
+        instrument::HeadOffset offset;
+        double lids;
+    } cases[] = {
+        {"keratoconus:7.5,-0.3,0,0,1,0.5", {-1.5, 0.5, -0.3}, 0},
+        {"keratoconus:6.5,-0.5,-2,1.5,1,2", {}, 0},
+        {"irregular:6,0.1,7", {1, 1, 0.3}, 0},
+        {"sphere:6", {}, 0},
+        {"sphere:12", {}, 1.5},
+        {"toric:6,9,30", {}, 0},
+    };
+    for (const auto &c : cases) {
+        instrument::CameraSettings camera;
+        camera.upperLid = camera.lowerLid = c.lids;
+        const FrameResult result = Process(c.cornea, c.offset, camera);
+        if (result.code != kUsable) continue;
+        ExamData exam;
+        exam.centre = result.centre;
+        exam.m = result.m;
+        exam.d = result.d;
+        exam.counts = result.counts;
+        const std::optional<ExamFault> fault = FindExamFault(exam);
+        EXPECT_FALSE(fault) << c.cornea << ": " << fault->problem << " (meridiano " << fault->meridianRow + 1 << ")";
+    }
 }
 
 TEST(RingProcessing, RefusesFramesWithoutAUsableExam) {

@@ -12,8 +12,10 @@
 namespace orvia::testing {
 
 // Exam 5 of patient 1 in `dir`: 16 rings 11 pixels apart on every meridian around (320, 240),
-// ring powers from `power(meridian row 0..359, ring)`, no pupil. Returns DIR/NAME of its files.
-inline QString WriteExam(const TempDir &dir, const std::function<double(int, int)> &power) {
+// ring powers from `power(meridian row 0..359, ring)`, no pupil, then changed by `spoil` when
+// given. Returns DIR/NAME of its files.
+inline QString WriteExam(const TempDir &dir, const std::function<double(int, int)> &power,
+                         const std::function<void(ExamData &)> &spoil = {}) {
     std::filesystem::create_directories(dir.path() / "1");
     MeridianGrid m, d;
     MeridianCounts counts;
@@ -24,10 +26,16 @@ inline QString WriteExam(const TempDir &dir, const std::function<double(int, int
             d[k][j] = power(k, j);
         }
     }
+    ExamData exam;
+    exam.m = m;
+    exam.d = d;
+    exam.counts = counts;
+    exam.centre = {320, 240};
+    if (spoil) spoil(exam);
     ExamFiles files(dir.path().string(), '.');
-    files.WriteDGrid(1, 5, d);
-    files.WriteMGrid(1, 5, m);
-    files.WriteAux(1, 5, counts, 320, 240, PupilBox{});
+    files.WriteDGrid(1, 5, exam.d);
+    files.WriteMGrid(1, 5, exam.m);
+    files.WriteAux(1, 5, exam.counts, exam.centre.x, exam.centre.y, PupilBox{});
     return QString::fromStdString(dir / "1/5");
 }
 
