@@ -55,6 +55,18 @@ ORVIA_EXPORT int32_t ProcessaMapas(void *hostWindow, OrviaStream *const *headers
                       int32_t count, OrviaStream *choice, const OrviaDeviceParams *params);
 ORVIA_EXPORT int32_t Digitalizar(void *hostWindow, OrviaStream *frontal, OrviaStream *lateral,
                     int32_t eye, const char *caption);
+/* Results of ProcessaImagem and ProcessaEsfera: 1 when the outputs hold a measurement;
+ * otherwise why the frame was refused (-1: an unexpected error). */
+enum {
+    ORVIA_FRAME_USABLE = 1,
+    ORVIA_FRAME_BLANK = 2,        /* no light or no contrast: no ring pattern at all */
+    ORVIA_FRAME_OVEREXPOSED = 3,  /* most of the cornea saturated */
+    ORVIA_FRAME_OFF_CENTRE = 4,   /* ring centre far from the image centre */
+    ORVIA_FRAME_UNFOCUSED = 5,    /* ring edges too soft to be located */
+    ORVIA_FRAME_NO_RINGS = 6,     /* too few rings on too few meridians */
+    ORVIA_FRAME_BAD_IMAGE = 7,    /* the stream is not a 640 x 480 bitmap */
+    ORVIA_SPHERE_BAD_RADIUS = 8   /* ProcessaEsfera: the radius text is not a number above 0 */
+};
 ORVIA_EXPORT int32_t ProcessaImagem(void *hostWindow, OrviaStream *frontal, double *centreX, double *centreY,
                        OrviaMeridianGrid m, OrviaMeridianCounts counts, OrviaMeridianGrid d,
                        OrviaPupilBox pupil, double correctionFactor);
@@ -72,6 +84,13 @@ ORVIA_EXPORT int32_t RelatorioPDF(OrviaStream *header, double centreX, double ce
                                   const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
                                   const OrviaMeridianGrid d, const OrviaPupilBox pupil,
                                   const OrviaDeviceParams *params, int32_t view, const char *pdfPath);
+
+/* Batch printing of the comparison modules: the page of the exams given, as ProcessaMapas with
+ * that ChoiceList would print it, written to a PDF file; -2 when the count does not fit. */
+ORVIA_EXPORT int32_t ComparacaoPDF(OrviaStream *const *headers, const OrviaMeridianGrid *mGrids,
+                                   const OrviaMeridianCounts *counts, const OrviaMeridianGrid *dGrids,
+                                   const OrviaPupilBox *pupils, int32_t count, OrviaStream *choice,
+                                   const OrviaDeviceParams *params, const char *pdfPath);
 
 /* Pointer types of the entry points, for hosts that bind them by name. */
 typedef int32_t (*OrviaInfoMapaFn)(OrviaStream *);
@@ -104,6 +123,10 @@ typedef int32_t (*OrviaRelatorioPDFFn)(OrviaStream *, double, double, const Orvi
                                        const OrviaMeridianCounts, const OrviaMeridianGrid,
                                        const OrviaPupilBox, const OrviaDeviceParams *, int32_t,
                                        const char *);
+typedef int32_t (*OrviaComparacaoPDFFn)(OrviaStream *const *, const OrviaMeridianGrid *,
+                                        const OrviaMeridianCounts *, const OrviaMeridianGrid *,
+                                        const OrviaPupilBox *, int32_t, OrviaStream *,
+                                        const OrviaDeviceParams *, const char *);
 
 #ifdef __cplusplus
 }
