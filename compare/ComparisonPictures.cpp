@@ -89,13 +89,18 @@ QImage CropToCircle(const QImage &raster, int inset, QRgb background) {
 }
 
 void DrawMapMarks(QImage &image, int cx, int cy, int labelRadius, int dotRadius, int dotCy, QColor colour,
-                  double fontSize) {
+                  double fontSize, double zoom) {
     QPainter painter(&image);
+    painter.setWorldTransform(QTransform::fromScale(zoom, zoom));
     maps::LabelStyle style;
     style.fontName = QStringLiteral("Small Fonts");
     style.fontSize = fontSize;
     style.colour = colour;
     maps::DrawAngleLabels(painter, labelRadius, cx, cy, style, 10, 20);
+    if (zoom != 1.0) {
+        maps::DrawDottedCircle(painter, cx, dotCy, colour, 5, dotRadius);
+        return;
+    }
     painter.end();
     maps::DrawDottedCircle(image, cx, dotCy, colour, 5, dotRadius);
 }

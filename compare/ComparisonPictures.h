@@ -47,9 +47,11 @@ QImage DifferenceRaster(const MapGeometry &geometry, const ExamGrids &difference
 QImage CropToCircle(const QImage &raster, int inset, QRgb background);
 
 // Angle labels every 20 degrees on `labelRadius` around (cx, cy) and a dotted circle (one dot
-// every 5 degrees) of `dotRadius` around (cx, dotCy), in `colour`.
+// every 5 degrees) of `dotRadius` around (cx, dotCy), in `colour`. Positions and sizes are
+// design pixels; on an image enlarged by `zoom` (a window scaled to the screen) they are
+// drawn enlarged with it.
 void DrawMapMarks(QImage &image, int cx, int cy, int labelRadius, int dotRadius, int dotCy, QColor colour,
-                  double fontSize = 6);
+                  double fontSize = 6, double zoom = 1.0);
 
 // A scale column of n slots in `box` (x1, y1)-(x2, y2): slot i (0 at the top) filled with
 // `colours[i]` and labelled with `levels[i]` ("0.00"); with `radii` the radius 337.5 / level
