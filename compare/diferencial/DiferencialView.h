@@ -1,34 +1,23 @@
-// The Diferencial module: the pre-operative, post-operative and difference maps of one eye,
-// computed once, shown in a static window (TfrmMapa) and printed on one A4 page.
+// The Diferencial module's window (TfrmMapa): the pre-operative, post-operative and difference
+// maps of one eye with their scales and keratometry, static, maximised over the screen with
+// its 800 x 581 design enlarged to fit; the maps are drawn at the displayed size.
 #pragma once
 
-#include "ComparisonInput.h"
-#include "ComparisonMaps.h"
+#include "DiferencialMaps.h"
+#include "DiferencialPage.h"
 
 #include <QDialog>
-#include <QImage>
+#include <QRect>
 
-#include <memory>
+#include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 
-namespace orvia::maps {
-class TfrmRelat;
-}
-
 namespace orvia::compare::diferencial {
 
-// Everything the window and the page show, computed from exams 0 (pre) and 1 (post).
-struct DifferentialMaps {
-    ExamMap pre;
-    ExamMap post;
-    DifferenceMap difference;
-};
-DifferentialMaps ComputeDifferentialMaps(const ComparisonInput &input);
-
-// The printed page (caption "Relatório - Mapa Diferencial").
-std::unique_ptr<maps::TfrmRelat> BuildDiferencialPage(const ComparisonInput &input, const DifferentialMaps &maps);
+inline constexpr QSize kWindowDesign{800, 581};
 
 class TfrmMapa : public QDialog {
     Q_OBJECT
@@ -37,6 +26,11 @@ public:
 
     const DifferentialMaps &maps() const { return maps_; }
     const ComparisonInput &input() const { return input_; }
+    // Displayed pixels per design pixel; 1 until the window is laid out on the screen.
+    double zoom() const { return zoom_; }
+    // Lays the design out on a window of `size`: the zoom of the smaller ratio, the design
+    // centred, the pictures redrawn at the new zoom.
+    void LayOut(QSize size);
 
     QLabel *lblnome = nullptr, *lblId = nullptr, *lblRg = nullptr, *lblOlho = nullptr, *lblTipoCt = nullptr,
            *lblTitTopo = nullptr;
@@ -47,9 +41,27 @@ public:
     QLabel *lblSemDiferenca = nullptr;  // shown when the difference has no levels
     QPushButton *sbtnvisualisar = nullptr, *sbtnimprimir = nullptr, *btnfechar = nullptr, *SpeedButton14 = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A widget at its design place, with the design pixel size of its font (0: keep it).
+    struct Placed {
+        QWidget *widget;
+        QRect design;
+        int fontPixels;
+    };
+    template <class W> W *Place(W *widget, QRect design, int fontPixels);
+    QLabel *Text(const QString &text, QRect design, const char *name, QColor colour, int fontPixels, bool bold = false);
+    QLabel *Caption(const QString &text, QRect design, const char *name);
+    QLabel *Picture(QRect design, const char *name);
+    QPushButton *Button(const QString &text, QRect design, const char *name);
+    void DrawPictures();
+
     ComparisonInput input_;
     DifferentialMaps maps_;
+    std::vector<Placed> placed_;
+    double zoom_ = 0.0;
 };
 
 }  // namespace orvia::compare::diferencial
