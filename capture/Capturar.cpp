@@ -3,6 +3,8 @@
 #include "CaptureImages.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
+#include "FrameRefusal.h"
+#include "LiveRings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace orvia::capture {
 
 namespace {
@@ -28,6 +32,13 @@ constexpr QSize kLateralDisplay(149, 121);
 constexpr QSize kThumbnail(140, 120);
 constexpr double kLateralZoomX = 0.23;
 constexpr double kLateralZoomY = 0.25;
+// The quality hint is measured on a live frame this often (the rings drawn, on every frame).
+constexpr qint64 kHintIntervalMs = 250;
+// Auto-positioning has stopped once the frontal image has held still this long (and no
+// sooner than kPositioningMinimumMs after the command): the controller does not report it.
+constexpr qint64 kStillForMs = 1000;
+constexpr qint64 kPositioningMinimumMs = 500;
+constexpr double kStillDifference = 2.0;  // mean grey-level change of the small frame
 
 const char *const kFrontalPattern = "Txxxxxxxxxxxx";
 const char *const kLateralPattern = "xxxxxxTxxxxxx";
@@ -65,6 +76,7 @@ TfrmCapturar::TfrmCapturar(QWidget *owner, CaptureDevices devices, int eye)
     setObjectName(QStringLiteral("frmCapturar"));
     setWindowTitle(QStringLiteral("Digitalizando Imagem..."));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    clock_.start();
     CreateControls();
     // Both set-up timers fire once, counted from the window's creation.
     timer2s_ = new QTimer(this);
@@ -191,6 +203,12 @@ void TfrmCapturar::CreateControls() {
         buttons[i]->setMinimumSize(130, 34);
         buttons[i]->setAutoDefault(false);
         buttons[i]->setFocusPolicy(Qt::NoFocus);
+        if (i == 2) {
+            lblQualidade_ = new QLabel(this);
+            lblQualidade_->setObjectName(QStringLiteral("lblQualidade"));
+            lblQualidade_->setVisible(static_cast<bool>(devices_.findRings));
+            actions->addWidget(lblQualidade_);
+        }
         actions->addWidget(buttons[i]);
         if (i == 1) actions->addStretch();
     }
@@ -241,6 +259,10 @@ QWidget *TfrmCapturar::CreateMotorPanel() {
     grid->addWidget(centre, 5, 0, 1, 3);
     grid->addWidget(focus, 6, 0, 1, 3);
     grid->addWidget(position, 7, 0, 1, 3);
+    lblAutoPosicionamento_ = new QLabel(panel);
+    lblAutoPosicionamento_->setObjectName(QStringLiteral("lblAutoPosicionamento"));
+    lblAutoPosicionamento_->setWordWrap(true);
+    grid->addWidget(lblAutoPosicionamento_, 8, 0, 1, 3);
     connect(centre, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AutoCentro(); }); });
     connect(focus, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AutoFoco(); }); });
     connect(position, &QPushButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AutoPosicionamento(); }); });
@@ -378,9 +400,58 @@ void TfrmCapturar::FrontalFrame() {
     if (cbAneis_ && cbAneis_->isChecked() && devices_.frontal->isLive() && devices_.findRings && !image.isNull()) {
         const RingOverlay rings = devices_.findRings(image);
         frontalDisplay_->setRingPoints(rings.points, rings.usable);
-    } else if (!devices_.frontal->isLive()) {
-        frontalDisplay_->setRingPoints({}, false);
+        ShowQuality(image, &rings);
+    } else {
+        if (!devices_.frontal->isLive()) frontalDisplay_->setRingPoints({}, false);
+        if (devices_.frontal->isLive()) ShowQuality(image, nullptr);
     }
+    if (positioning_) FollowPositioning(image);
+}
+
+void TfrmCapturar::ShowQuality(const QImage &image, const RingOverlay *measured) {
+    if (!devices_.findRings || image.isNull()) return;
+    const qint64 now = clock_.elapsed();
+    if (!measured && lastHintMs_ >= 0 && now - lastHintMs_ < kHintIntervalMs) return;
+    lastHintMs_ = now;
+    lastCode_ = measured ? measured->code : devices_.findRings(image).code;
+    const FrameQualityHint hint = QualityHint(lastCode_);
+    lblQualidade_->setText(QualityHintText(hint));
+    lblQualidade_->setToolTip(QString::fromUtf8(FrameRefusalText(lastCode_)));
+    lblQualidade_->setStyleSheet(hint.ready() ? QStringLiteral("color: #1E8C4E; font-weight: bold;")
+                                              : QStringLiteral("color: #B35A00; font-weight: bold;"));
+}
+
+void TfrmCapturar::FollowPositioning(const QImage &image) {
+    if (image.isNull()) return;
+    const qint64 now = clock_.elapsed();
+    const QImage small = image.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_Grayscale8);
+    bool still = false;
+    if (!lastSmallFrame_.isNull()) {
+        double total = 0.0;
+        for (int y = 0; y < small.height(); ++y) {
+            const uchar *a = small.constScanLine(y), *b = lastSmallFrame_.constScanLine(y);
+            for (int x = 0; x < small.width(); ++x) total += std::abs(int(a[x]) - int(b[x]));
+        }
+        still = total / (small.width() * small.height()) < kStillDifference;
+    }
+    lastSmallFrame_ = small;
+    if (!still) {
+        stillSinceMs_ = -1;
+        return;
+    }
+    if (stillSinceMs_ < 0) stillSinceMs_ = now;
+    if (now - stillSinceMs_ < kStillForMs || now - positioningSentMs_ < kPositioningMinimumMs) return;
+    positioning_ = false;
+    // Where it stopped: before the examined eye, and how the eye sits in the image.
+    lastHintMs_ = -1;
+    ShowQuality(image, nullptr);
+    const FrameQualityHint hint = QualityHint(lastCode_);
+    QString where = QStringLiteral("Parado diante do ") + lblOlho_->text();
+    if (devices_.findRings)
+        where += hint.centred ? QStringLiteral(": olho centralizado")
+                              : QStringLiteral(": olho fora do centro, use Auto Centro (X)");
+    lblAutoPosicionamento_->setText(where);
 }
 
 void TfrmCapturar::LateralFrame() { lateralDisplay_->setImage(devices_.lateral->currentImage()); }
@@ -485,7 +556,16 @@ void TfrmCapturar::AutoFoco() {
     devices_.lateral->startLive();
 }
 
-void TfrmCapturar::AutoPosicionamento() { Counted(AutoPositionCommand(lblOlho_->text())); }
+void TfrmCapturar::AutoPosicionamento() {
+    const std::optional<MotorCommand> command = AutoPositionCommand(lblOlho_->text());
+    if (!command) return;
+    lblAutoPosicionamento_->setText(QStringLiteral("Movendo para o ") + lblOlho_->text() + QStringLiteral("..."));
+    positioning_ = true;
+    positioningSentMs_ = clock_.elapsed();
+    stillSinceMs_ = -1;
+    lastSmallFrame_ = QImage();
+    Counted(command);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard: the window sees every key before its controls.

@@ -9,6 +9,7 @@
 #include "SerialLink.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ inline const QString kMotorsNotFoundStatus = QStringLiteral("Controlador dos mot
 struct RingOverlay {
     std::vector<QPointF> points;
     bool usable = false;
+    int code = 0;  // the processing's verdict on the frame (orvia_abi.h); 0 when not measured
 };
 
 // What the window works with.
@@ -106,6 +108,10 @@ public:
     TCameraDisplay *frontalDisplay() const { return frontalDisplay_; }
     TCameraDisplay *lateralDisplay() const { return lateralDisplay_; }
     QPushButton *motorButton(const QString &hint) const;
+    // Beside "&OK": whether the frontal image is centred, in focus and shows its rings.
+    QLabel *lblQualidade() const { return lblQualidade_; }
+    // Under "Auto &Posicionamento": moving, and where the head stopped.
+    QLabel *lblAutoPosicionamento() const { return lblAutoPosicionamento_; }
     QWidget *gbPosicionamento() const { return gbPosicionamento_; }
     QPushButton *btnReconectar() const { return btnReconectar_; }
     QLabel *lblMotores() const { return lblMotores_; }
@@ -131,6 +137,10 @@ private:
     void FrontalFrame();
     void LateralFrame();
     void SetLiveButtons(bool live);
+    // The quality hint of a frontal frame, measured at most every kHintIntervalMs while live.
+    void ShowQuality(const QImage &image, const RingOverlay *measured);
+    // Auto-positioning's progress: the head has stopped once the frontal image holds still.
+    void FollowPositioning(const QImage &image);
     // The Num Lock message, when Num Lock is off.
     void TellNumLockOff();
 
@@ -154,6 +164,17 @@ private:
     QSlider *tbContraste_ = nullptr;
     QCheckBox *cbAneis_ = nullptr;
     QComboBox *cbOlhoModelo_ = nullptr;
+    QLabel *lblQualidade_ = nullptr;
+    QLabel *lblAutoPosicionamento_ = nullptr;
+    QElapsedTimer clock_;
+    qint64 lastHintMs_ = -1;
+    int lastCode_ = 0;
+    // Auto-positioning under way: when it was sent, the last frame seen small, and since when
+    // the frames have held still.
+    bool positioning_ = false;
+    qint64 positioningSentMs_ = 0;
+    qint64 stillSinceMs_ = -1;
+    QImage lastSmallFrame_;
     QTimer *timer2s_ = nullptr;
     QTimer *timer3s_ = nullptr;
     QWidget *gbPosicionamento_ = nullptr;

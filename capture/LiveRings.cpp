@@ -23,6 +23,7 @@ RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0) {
     settings.z0 = z0;
     const processing::FrameResult result = processing::ProcessFrame(grey, mmPerPixel, settings);
     RingOverlay overlay;
+    overlay.code = result.code;
     overlay.usable = result.code == processing::kUsable;
     if (!overlay.usable) return overlay;
     for (int k = 0; k < 360; k += 3) {
@@ -37,6 +38,24 @@ RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0) {
         }
     }
     return overlay;
+}
+
+FrameQualityHint QualityHint(int resultCode) {
+    FrameQualityHint hint;
+    switch (resultCode) {
+    case processing::kUsable: hint.centred = hint.focused = hint.rings = true; break;
+    case processing::kUnfocused: hint.centred = true; break;
+    default: break;
+    }
+    return hint;
+}
+
+QString QualityHintText(const FrameQualityHint &hint) {
+    const auto mark = [](bool passed, const char *text) {
+        return (passed ? QStringLiteral("✔ ") : QStringLiteral("✘ ")) + QString::fromUtf8(text);
+    };
+    return mark(hint.centred, "Centralizado") + QStringLiteral("   ") + mark(hint.focused, "Em foco") + QStringLiteral("   ") +
+           mark(hint.rings, "Anéis detectados");
 }
 
 }  // namespace orvia::capture

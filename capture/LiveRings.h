@@ -13,4 +13,17 @@ namespace orvia::capture {
 // be refused.
 RingOverlay FindLiveRings(const QImage &frame, double mmPerPixel, double z0);
 
+// What the operator needs before freezing, read from the processing's verdict on a frame
+// (its result code, orvia_abi.h). The processing stops at the first check that fails, so a
+// check after it counts as not passed.
+struct FrameQualityHint {
+    bool centred = false;
+    bool focused = false;
+    bool rings = false;
+    bool ready() const { return centred && focused && rings; }
+};
+FrameQualityHint QualityHint(int resultCode);
+// "✔ Centralizado  ✘ Em foco  ✘ Anéis detectados".
+QString QualityHintText(const FrameQualityHint &hint);
+
 }  // namespace orvia::capture

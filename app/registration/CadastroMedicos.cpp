@@ -168,9 +168,7 @@ void TfrmCadastroMedicos::ExcluirOuCancelar() {
     if (!table.active() || table.IsEmpty()) return;
     const QString question = QStringLiteral("Deseja excluir o médico ") + table.AsString(QStringLiteral("Nome")) +
                              QStringLiteral(" ?");
-    if (ui::Dialogs::Show({this, ui::kInformationCaption, question, ui::DialogIcon::Error, ui::DialogButtons::YesNo}) !=
-        ui::DialogAnswer::Yes)
-        return;
+    if (!ui::Dialogs::Confirm(this, question, ui::DialogIcon::Error)) return;
     // The physician's patients keep their rows and their physician code.
     table.Delete();
     ShowRow();

@@ -151,24 +151,28 @@ QWidget *TRecordForm::CreatePersonalTab(Kind kind) {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(7);
     int row = 0;
+    QWidgetList order;  // the controls as laid out, row by row, left to right
     auto whole = [&](const QString &caption, const QString &field) {
         QLineEdit *edit = NewEdit(field, page, false);
         grid->addWidget(Caption(caption, edit, page), row, 0);
         grid->addWidget(edit, row++, 1, 1, 3);
+        order << edit;
     };
     auto pair = [&](const QString &caption1, QWidget *field1, const QString &caption2, QWidget *field2) {
         grid->addWidget(Caption(caption1, field1, page), row, 0);
         grid->addWidget(field1, row, 1, Qt::AlignLeft);
+        order << field1;
         if (field2) {
             grid->addWidget(Caption(caption2, field2, page, true), row, 2);
             grid->addWidget(field2, row, 3, Qt::AlignLeft);
+            order << field2;
         }
         ++row;
     };
 
     whole(QStringLiteral("Nome:"), QStringLiteral("Nome"));
-    pair(QStringLiteral("RG:"), NewEdit(QStringLiteral("RG"), page, true), QStringLiteral("CIC:"),
-         NewEdit(QStringLiteral("CIC"), page, true));
+    QLineEdit *rg = NewEdit(QStringLiteral("RG"), page, true);
+    pair(QStringLiteral("RG:"), rg, QStringLiteral("CIC:"), NewEdit(QStringLiteral("CIC"), page, true));
     if (kind == Kind::Physician) pair(QStringLiteral("CRM:"), NewEdit(QStringLiteral("CRM"), page, true), {}, nullptr);
 
     auto *options = new QHBoxLayout;
@@ -183,13 +187,16 @@ QWidget *TRecordForm::CreatePersonalTab(Kind kind) {
                                    {QStringLiteral("Divorciado(a)"), QStringLiteral("D")}},
                                   page), 3);
     grid->addLayout(options, row++, 0, 1, 4);
+    for (const QString &field : {QStringLiteral("Sexo"), QStringLiteral("EstadoCivil")})
+        for (QAbstractButton *button : options_.value(field)->buttons()) order << button;
 
     whole(QStringLiteral("Conjuge:"), QStringLiteral("Conjuge"));
     pair(QStringLiteral("Data de Nascimento:"), NewDateEdit(page), {}, nullptr);
-    pair(QStringLiteral("Naturalidade:"), NewEdit(QStringLiteral("Naturalidade"), page, true),
-         QStringLiteral("Estado Naturalidade:"), NewStateBox(birthStateField_, page));
+    QLineEdit *birthPlace = NewEdit(QStringLiteral("Naturalidade"), page, true);
+    pair(QStringLiteral("Naturalidade:"), birthPlace, QStringLiteral("Estado Naturalidade:"), NewStateBox(birthStateField_, page));
     whole(QStringLiteral("Pai:"), QStringLiteral("Pai"));
     whole(QStringLiteral("Mãe:"), QStringLiteral("Mae"));
+    ChainFocus(order);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(row, 1);
@@ -225,9 +232,15 @@ QWidget *TRecordForm::CreateResidentialTab() {
     QLineEdit *phone = NewEdit(QStringLiteral("Fone"), page, true);
     grid->addWidget(Caption(QStringLiteral("Fone:"), phone, page, true), row, 2);
     grid->addWidget(phone, row++, 3, Qt::AlignLeft);
+    ChainFocus({edit(QStringLiteral("Rua")), edit(QStringLiteral("Complemento")), edit(QStringLiteral("Bairro")), city, state,
+                cep, phone});
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
     return page;
+}
+
+void TRecordForm::ChainFocus(const QWidgetList &order) {
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QRadioButton *TRecordForm::option(const QString &field, const QString &code) const {

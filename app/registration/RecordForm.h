@@ -56,6 +56,8 @@ public:
 private:
     QWidget *CreatePersonalTab(Kind kind);
     QWidget *CreateResidentialTab();
+    // Tab takes the focus through `order`: the controls as laid out, row by row.
+    static void ChainFocus(const QWidgetList &order);
     QLineEdit *NewEdit(const QString &field, QWidget *parent, bool sizedToField);
     QLineEdit *NewDateEdit(QWidget *parent);
     QComboBox *NewStateBox(const QString &field, QWidget *parent);

@@ -904,7 +904,7 @@ void TfrmExames::ExcluirPaciente() {
     const QString question = QStringLiteral("Confirma a exclusão do paciente '") + name + QStringLiteral("' ?") +
                              QLatin1Char('\n') +
                              QStringLiteral("Atenção! Todos os Exames e Laudos vinculados a esse paciente também serão excluídos!");
-    if (!ui::Dialogs::Question(this, question)) return;
+    if (!ui::Dialogs::Confirm(this, question)) return;
 
     const QString examDir = QString::fromStdString(PatientDirectory(config_.examsDir, code));
     if (QFileInfo(examDir).isDir()) RemoveDirectoryWithContent(examDir);
@@ -944,7 +944,7 @@ void TfrmExames::ExcluirExame() {
     if (examplesMode_ || !item || !item->isSelected() || !item->data(kExamItemRole).toBool()) return;
     StoreMemos();
     const QString question = QStringLiteral("Confirma a exclusão do exame '") + item->text() + QStringLiteral("' ?");
-    if (!ui::Dialogs::Question(this, question)) return;
+    if (!ui::Dialogs::Confirm(this, question)) return;
     const int code = InfoOf(item).code;
     if (!LocateExam(code)) return;
     const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));

@@ -6,9 +6,11 @@
 #include "Dialogs.h"
 #include "ErrorHandler.h"
 #include "ExamStore.h"
+#include "FrameRefusal.h"
 #include "MapScan.h"
 #include "ProcessFormats.h"
 #include "TextList.h"
+#include "orvia_abi.h"
 
 #include <QDir>
 #include <QFrame>
@@ -21,6 +23,8 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvia {
 
@@ -143,6 +147,10 @@ QWidget *TfrmNovoExame::CreateEyePanel(int index) {
     w.executar = new QPushButton(QStringLiteral("Executar"), group);
     w.executar->setObjectName(index == 1 ? QStringLiteral("btnExecutarOD") : QStringLiteral("btnExecutarOS"));
     grid->addWidget(w.executar, 4, 2);
+    w.refusal = new QLabel(group);
+    w.refusal->setObjectName(index == 1 ? QStringLiteral("lblMotivoOD") : QStringLiteral("lblMotivoOS"));
+    w.refusal->setStyleSheet(QStringLiteral("color: #C01F1F; font-weight: bold;"));
+    grid->addWidget(w.refusal, 5, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     w.notes = new QWidget(group);
     auto *notes = new QVBoxLayout(w.notes);
@@ -153,9 +161,9 @@ QWidget *TfrmNovoExame::CreateEyePanel(int index) {
     notes->addWidget(new QLabel(QStringLiteral("Observações"), w.notes));
     w.remarks = new QPlainTextEdit(w.notes);
     notes->addWidget(w.remarks);
-    grid->addWidget(w.notes, 5, 0, 1, 4);
+    grid->addWidget(w.notes, 6, 0, 1, 4);
     // Collapsed, the steps stay together at the top; the check marks keep their column.
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(7, 1);
     grid->setColumnMinimumWidth(0, 18);
     grid->setColumnMinimumWidth(1, 18);
     connect(w.executar, &QPushButton::clicked, this, [this, index] { ui::RunGuarded(this, [this, index] { Executar(index); }); });
@@ -169,9 +177,20 @@ void TfrmNovoExame::showEvent(QShowEvent *event) {
     for (int index = 0; index < 2; ++index) {
         SetStep(index, 1);
         executar(index)->setEnabled(true);
+        refusal(index)->clear();
         preview(index)->setPixmap(BlackPreview());
     }
     SetExpanded(false);
+}
+
+bool TfrmNovoExame::HasUnsavedEye() const {
+    return std::any_of(eyes_.begin(), eyes_.end(), [](const EyeWorkingSet &eye) { return eye.step > 1 && eye.step < 5; });
+}
+
+void TfrmNovoExame::reject() {
+    if (HasUnsavedEye() && !ui::Dialogs::Question(this, kDiscardExamQuestion, ui::kInformationCaption, ui::DialogAnswer::No))
+        return;
+    QDialog::reject();
 }
 
 void TfrmNovoExame::SetExpanded(bool expanded) {
@@ -203,6 +222,7 @@ void TfrmNovoExame::SetStep(int index, int k) {
 void TfrmNovoExame::Executar(int index) {
     QPushButton *button = executar(index);
     button->setEnabled(false);
+    refusal(index)->clear();
     bool ok = false;
     try {
         switch (eyes_[static_cast<std::size_t>(index)].step) {
@@ -272,7 +292,9 @@ bool TfrmNovoExame::DetectRings(int index) {
                                                      eye.measures.m.rows, eye.measures.counts.values, eye.measures.d.rows,
                                                      eye.measures.pupil.values, config_.correctionFactor);
     processing.Release();
-    return result == 1;
+    // A refused frame says why; the step stays, to be run again after a new capture or as it is.
+    refusal(index)->setText(QString::fromUtf8(FrameRefusalText(result)));
+    return result == ORVIA_FRAME_USABLE;
 }
 
 QStringList TfrmNovoExame::PatientHeader(int index) const {

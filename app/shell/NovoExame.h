@@ -24,6 +24,7 @@ class TDMPrincipal;
 }
 
 inline const QString kExamSavedMessage = QStringLiteral("Exame gravado com sucesso");
+inline const QString kDiscardExamQuestion = QStringLiteral("Descartar o exame não gravado?");
 
 // Eye index 0 is the left eye ("OS"), 1 the right eye ("OD").
 struct EyeWorkingSet {
@@ -59,11 +60,17 @@ public:
     QPlainTextEdit *diagnosis(int index) const { return widgets_.at(static_cast<std::size_t>(index)).diagnosis; }
     QPlainTextEdit *remarks(int index) const { return widgets_.at(static_cast<std::size_t>(index)).remarks; }
     QLabel *preview(int index) const { return widgets_.at(static_cast<std::size_t>(index)).preview; }
+    // Why the last step of the eye failed, in one line (empty after a success).
+    QLabel *refusal(int index) const { return widgets_.at(static_cast<std::size_t>(index)).refusal; }
+    // An eye captured and not yet stored.
+    bool HasUnsavedEye() const;
     QRadioButton *axial() const { return rbAxial_; }
     QRadioButton *tangencial() const { return rbTangencial_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // "Fechar", Esc and the title bar: asks before an unsaved eye is discarded.
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -73,6 +80,7 @@ private:
         std::array<QLabel *, 4> checks{};
         QLabel *arrow = nullptr;
         QPushButton *executar = nullptr;
+        QLabel *refusal = nullptr;
         QLabel *preview = nullptr;
         QWidget *notes = nullptr;
         QPlainTextEdit *diagnosis = nullptr;

@@ -3,6 +3,7 @@
 #include "Capturar.h"
 #include "CaptureImages.h"
 #include "Dialogs.h"
+#include "LiveRings.h"
 #include "NumLockState.h"
 #include "VirtualSession.h"
 
@@ -37,13 +38,14 @@ struct CapturarTest : ::testing::Test {
         session.reset();
         ui::Dialogs::SetResponder({});
     }
-    TfrmCapturar &Open(int eye, std::function<NumLockState()> numLockState = {}) {
+    TfrmCapturar &Open(int eye, std::function<NumLockState()> numLockState = {}, bool measureFrames = false) {
         session = std::make_unique<VirtualInstrumentSession>(instrument::CameraSettings{}, eye);
         CaptureDevices devices;
         devices.frontal = session->frontal();
         devices.lateral = session->lateral();
         devices.port = session->portName();
         devices.numLockState = std::move(numLockState);
+        if (measureFrames) devices.findRings = [](const QImage &frame) { return FindLiveRings(frame, 0.024, -120.0); };
         form = std::make_unique<TfrmCapturar>(nullptr, std::move(devices), eye);
         form->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->frontal()->currentImage().isNull(); }, 5000));
@@ -83,6 +85,52 @@ TEST_F(CapturarTest, OpensLiveSendsAAndShowsTheEyeAfterThreeSeconds) {
     EXPECT_EQ(window.lblOlho()->text(), "Olho Direito");
     EXPECT_EQ(session->lateral()->videoSource(), 2);
     EXPECT_TRUE(session->lateral()->isLive());
+}
+
+TEST_F(CapturarTest, BesideOkAHintSaysWhetherTheEyeIsCentredInFocusAndShowsItsRings) {
+    TfrmCapturar &window = Open(2, {}, true);
+    QLabel *hint = window.lblQualidade();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->parentWidget(), window.btnOK()->parentWidget());
+    const auto showsWithin = [&](const QString &text) { return QTest::qWaitFor([&] { return hint->text() == text; }, 5000); };
+    const auto place = [&](double dx, double dy, double focus) {
+        instrument::HeadPosition p = session->head().Position();
+        p.x = instrument::VirtualHead::kEyeX[2] - dx;
+        p.y = -dy;
+        p.z = -focus;
+        session->head().SetPosition(p);
+    };
+    // The head where the capture starts, 1.5 mm and 1 mm off the eye; then right on it but
+    // out of focus; then centred and focused.
+    place(3.0, 0.0, 0.0);
+    EXPECT_TRUE(showsWithin("✘ Centralizado   ✘ Em foco   ✘ Anéis detectados")) << hint->text().toStdString();
+    EXPECT_EQ(hint->toolTip(), "Olho descentralizado");
+    place(0.0, 0.0, 1.5);
+    EXPECT_TRUE(showsWithin("✔ Centralizado   ✘ Em foco   ✘ Anéis detectados")) << hint->text().toStdString();
+    EXPECT_EQ(hint->toolTip(), "Imagem fora de foco");
+    place(0.0, 0.0, 0.0);
+    EXPECT_TRUE(showsWithin("✔ Centralizado   ✔ Em foco   ✔ Anéis detectados")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->toolTip().isEmpty());
+}
+
+TEST_F(CapturarTest, AutoPositioningTellsItIsMovingAndWhereItStopped) {
+    TfrmCapturar &window = Open(2, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.lblOlho()->text().isEmpty(); }, 4000));
+    // The head before the other eye, as after examining it.
+    instrument::HeadPosition p = session->head().Position();
+    p.x = instrument::VirtualHead::kEyeX[1];
+    session->head().SetPosition(p);
+    EXPECT_TRUE(window.lblAutoPosicionamento()->text().isEmpty());
+    window.AutoPosicionamento();
+    EXPECT_EQ(window.lblAutoPosicionamento()->text(), "Movendo para o Olho Direito...");
+    EXPECT_TRUE(Received(7).endsWith("N4250"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.lblAutoPosicionamento()->text().startsWith("Parado"); }, 8000))
+        << window.lblAutoPosicionamento()->text().toStdString();
+    EXPECT_TRUE(window.lblAutoPosicionamento()->text().startsWith("Parado diante do Olho Direito: "))
+        << window.lblAutoPosicionamento()->text().toStdString();
+    // It stops 64 mm from where it started, before the right eye.
+    EXPECT_NEAR(session->head().Position().x, instrument::VirtualHead::kEyeX[1] - 4250 * 0.024 / 1.6, 0.5);
 }
 
 TEST_F(CapturarTest, KeypadMovesAndStopsAndKeysHeldTogetherSendNothingMore) {

@@ -228,6 +228,7 @@ TEST_F(CadastroMedicosTest, ExcluirAsksAndDeletesThePhysicianButNotItsPatients) 
     EXPECT_EQ(ui.dialogs[0].caption, "Informação");
     EXPECT_EQ(ui.dialogs[0].icon, ui::DialogIcon::Error);
     EXPECT_EQ(ui.dialogs[0].buttons, ui::DialogButtons::YesNo);
+    EXPECT_EQ(ui.dialogs[0].defaultAnswer, ui::DialogAnswer::No);
     EXPECT_EQ(dm->tblMedicos.RecordCount(), 2);
 
     ui.answers = {ui::DialogAnswer::Yes};

@@ -61,6 +61,62 @@ TEST_F(RecordFormTest, EditsAcceptNoMoreThanTheFieldHolds) {
     EXPECT_EQ(TRecordForm(dm->tblPacientes, Kind::Patient).edit("CRM"), nullptr);
 }
 
+TEST_F(RecordFormTest, TypingStopsAtTheFieldLength) {
+    const struct {
+        Kind kind;
+        const char *field;
+        int size;
+    } cases[] = {{Kind::Physician, "Nome", 25}, {Kind::Patient, "Nome", 50}, {Kind::Patient, "CEP", 9},
+                 {Kind::Patient, "Estado", 2},  {Kind::Physician, "NaturalidadeEstado", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        records::TTable &table = c.kind == Kind::Physician ? dm->tblMedicos : dm->tblPacientes;
+        TRecordForm form(table, c.kind);
+        QComboBox *box = form.stateBox(c.field);
+        QLineEdit *edit = box ? box->lineEdit() : form.edit(c.field);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString(c.size + 3, u'a'));
+        // What is typed beyond the field's length never reaches the edit nor the row.
+        EXPECT_EQ(edit->text().size(), c.size);
+        EXPECT_EQ(table.AsString(c.field).size(), c.size);
+        table.Cancel();
+    }
+}
+
+TEST_F(RecordFormTest, TabFollowsTheFieldsAsLaidOut) {
+    // The controls that Tab reaches inside `page`, from `first` on, in chain order.
+    const auto chain = [](QWidget *page, QWidget *first) {
+        QStringList names;
+        QWidget *w = first;
+        do {
+            const bool inBox = qobject_cast<QComboBox *>(w->parentWidget()) != nullptr;
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !inBox)
+                names << (qobject_cast<QRadioButton *>(w) ? static_cast<QRadioButton *>(w)->text() : w->objectName());
+            w = w->nextInFocusChain();
+        } while (w != first);
+        return names;
+    };
+    const struct {
+        Kind kind;
+        records::TTable *table;
+        QStringList personal;
+    } cases[] = {
+        {Kind::Physician, &dm->tblMedicos,
+         {"dbeNome", "dbeRG", "dbeCIC", "dbeCRM", "Masculino", "Feminino", "Casado(a)", "Solteiro(a)", "Divorciado(a)",
+          "dbeConjuge", "dbeDataNascimento", "dbeNaturalidade", "dbcbNaturalidadeEstado", "dbePai", "dbeMae"}},
+        {Kind::Patient, &dm->tblPacientes,
+         {"dbeNome", "dbeRG", "dbeCIC", "Masculino", "Feminino", "Casado(a)", "Solteiro(a)", "Divorciado(a)",
+          "dbeConjuge", "dbeDataNascimento", "dbeNaturalidade", "dbcbEstadoNaturalidade", "dbePai", "dbeMae"}},
+    };
+    for (const auto &c : cases) {
+        TRecordForm form(*c.table, c.kind);
+        EXPECT_EQ(chain(form.widget(0), form.edit("Nome")), c.personal);
+        EXPECT_EQ(chain(form.widget(1), form.edit("Rua")),
+                  (QStringList{"dbeRua", "dbeComplemento", "dbeBairro", "dbeCidade", "dbcbEstado", "dbeCEP", "dbeFone"}));
+    }
+}
+
 TEST_F(RecordFormTest, ShowsTheCurrentRowAndWritesWhatIsTypedOrClicked) {
     records::TTable &patients = dm->tblPacientes;
     patients.Append();

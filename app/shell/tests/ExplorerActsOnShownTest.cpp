@@ -111,7 +111,7 @@ TEST_F(ExplorerActsOnShown, ACancelledNewExamLeavesTheMemosOnTheShownExam) {
     int closed = 0;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto *modal = qobject_cast<TfrmNovoExame *>(QApplication::activeModalWidget())) {
-            modal->reject();
+            static_cast<QDialog *>(modal)->reject();
             ++closed;
         }
     });

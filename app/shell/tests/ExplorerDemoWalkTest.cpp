@@ -107,7 +107,7 @@ TEST_F(ExplorerDemoWalk, WhatIsStoredAndOpenedIsWhatTheScreenShows) {
             modal->grab().save(qEnvironmentVariableIsSet("ORVIA_WALK_SHOTS")
                                    ? qEnvironmentVariable("ORVIA_WALK_SHOTS") + "/2-novo-exame.png"
                                    : QString());
-            modal->reject();
+            static_cast<QDialog *>(modal)->reject();
         }
     });
     closer.start(10);

@@ -200,6 +200,7 @@ TEST_F(Explorer, DeletingExamsRemovesTheirFilesAndTheEmptyDirectoryOnly) {
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].text, "Confirma a exclusão do exame 'OS - 05/03/2024 14:05:00' ?");
     EXPECT_EQ(ui.dialogs[0].icon, ui::DialogIcon::Question);
+    EXPECT_EQ(ui.dialogs[0].defaultAnswer, ui::DialogAnswer::No);  // Enter does not delete
     EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(config.examsDir, carla, second).m));
 
     ui.answer = ui::DialogAnswer::Yes;
@@ -248,6 +249,8 @@ TEST_F(Explorer, DeletingAPatientRemovesItsExamsReportsAndDirectoriesOnly) {
     EXPECT_EQ(ui.dialogs[0].text,
               "Confirma a exclusão do paciente 'Carla' ?\nAtenção! Todos os Exames e Laudos vinculados a esse paciente "
               "também serão excluídos!");
+    EXPECT_EQ(ui.dialogs[0].buttons, ui::DialogButtons::YesNo);
+    EXPECT_EQ(ui.dialogs[0].defaultAnswer, ui::DialogAnswer::No);
     EXPECT_FALSE(std::filesystem::exists(PatientDirectory(config.examsDir, carla)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(config.reportsDir) / std::to_string(carla)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(config.examsDir) / (std::to_string(carla) + "_")));

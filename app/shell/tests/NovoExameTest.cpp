@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace orvia {
@@ -66,10 +68,12 @@ struct NovoExameTest : ::testing::Test {
     }
     // The next capture hands back the virtual instrument's image of a normal cornea, the eye
     // `dx` mm to the right.
-    void UseFrame(double dx) {
+    void UseFrame(double dx) { UseFrame({dx, 0.0, 0.0}); }
+    void UseFrame(const instrument::HeadOffset &offset, const instrument::CameraSettings &camera = {}) {
         const auto cornea = instrument::ParseCornea("conic:7.8,-0.2");
-        instrument::CameraSettings camera;
-        const Bitmap frame = instrument::RenderFrontal(*cornea, {dx, 0.0, 0.0}, camera);
+        UseBitmap(instrument::RenderFrontal(*cornea, offset, camera));
+    }
+    void UseBitmap(const Bitmap &frame) {
         const std::string path = dir / "frontal.bmp";
         const std::vector<uint8_t> bytes = EncodeBmp(frame);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -197,6 +201,92 @@ TEST_F(NovoExameTest, AStepThatFailsWithAnErrorCanBeRunAgain) {
     form->executar(1)->click();
     EXPECT_EQ(form->eye(1).step, 4);
     EXPECT_TRUE(Contains(Log(), "header Dra. Alves"));
+}
+
+TEST_F(NovoExameTest, ARefusedFrameSaysWhyAndTheStepCanRunAgain) {
+    instrument::CameraSettings lids;
+    lids.upperLid = 0.6;
+    lids.lowerLid = 0.6;
+    const struct {
+        const char *name;
+        std::function<void()> use;
+        const char *reason;
+    } cases[] = {
+        {"black", [&] { UseBitmap(Bitmap(640, 480, 0xFF000000u)); }, "Imagem em branco"},
+        {"white", [&] { UseBitmap(Bitmap(640, 480, 0xFFFFFFFFu)); }, "Imagem saturada"},
+        {"eye 3 mm to the right", [&] { UseFrame({3.0, 0.0, 0.0}); }, "Olho descentralizado"},
+        {"eye 1.5 mm beyond focus", [&] { UseFrame({0.0, 0.0, 1.5}); }, "Imagem fora de foco"},
+        {"lids over the rings", [&] { UseFrame({0.0, 0.0, 0.0}, lids); }, "Poucos anéis detectados"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.use();
+        form->SetStep(1, 1);
+        form->executar(1)->click();  // capture
+        ASSERT_EQ(form->eye(1).step, 2);
+        EXPECT_TRUE(form->refusal(1)->text().isEmpty());
+        form->executar(1)->click();  // rings: refused
+        EXPECT_EQ(form->refusal(1)->text(), QString::fromUtf8(c.reason));
+        EXPECT_TRUE(form->refusal(1)->isVisible());
+        EXPECT_EQ(form->eye(1).step, 2);
+        EXPECT_TRUE(form->executar(1)->isEnabled());
+        EXPECT_TRUE(form->stepLabel(1, 2)->property("reachable").toBool());
+        EXPECT_TRUE(form->refusal(0)->text().isEmpty());  // the other eye says nothing
+    }
+    // Nothing was asked of the operator; a good frame then goes on, and the line clears.
+    EXPECT_TRUE(ui.dialogs.empty());
+    UseFrame(0.0);
+    form->LabelClicked(1, 1);
+    form->executar(1)->click();
+    EXPECT_EQ(form->eye(1).step, 3);
+    EXPECT_TRUE(form->refusal(1)->text().isEmpty());
+}
+
+TEST_F(NovoExameTest, ClosingWithACapturedEyeNotSavedAsksFirst) {
+    const auto question = [&] {
+        return std::count_if(ui.dialogs.begin(), ui.dialogs.end(),
+                             [](const ui::DialogRequest &r) { return r.text == "Descartar o exame não gravado?"; });
+    };
+    // Nothing captured: closes without a question.
+    QPushButton *fechar = form->findChild<QPushButton *>("btnFechar");
+    ASSERT_NE(fechar, nullptr);
+    fechar->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(question(), 0);
+
+    form->show();
+    form->executar(0)->click();  // the left eye captured
+    ASSERT_EQ(form->eye(0).step, 2);
+    // "Não" (the default) keeps the window and the eye; every way of closing asks.
+    ui.answer = ui::DialogAnswer::No;
+    fechar->click();
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(question(), 3);
+    const ui::DialogRequest &asked = ui.dialogs.back();
+    EXPECT_EQ(asked.caption, "Informação");
+    EXPECT_EQ(asked.buttons, ui::DialogButtons::YesNo);
+    EXPECT_EQ(asked.icon, ui::DialogIcon::Question);
+    EXPECT_EQ(asked.defaultAnswer, ui::DialogAnswer::No);
+    EXPECT_EQ(form->eye(0).step, 2);
+
+    ui.answer = ui::DialogAnswer::Yes;
+    fechar->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(question(), 4);
+}
+
+TEST_F(NovoExameTest, ClosingAfterTheCapturedEyesAreSavedAsksNothing) {
+    UseMapPlugin("Axial");
+    for (int step = 1; step <= 4; ++step) form->executar(1)->click();
+    ASSERT_EQ(form->eye(1).step, 5);
+    ui.dialogs.clear();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(ui.dialogs.empty());
 }
 
 TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
