@@ -1,13 +1,18 @@
 // The Diferencial module: its built library as the program loads it, its window and its page.
 #include "CompareFixtures.h"
+#include "ComparisonEntry.h"
 #include "DiferencialView.h"
 #include "MemoryStream.h"
+#include "ScriptedPrinting.h"
+#include "ScriptedUi.h"
 #include "TempDir.h"
 #include "TextList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibrary>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -40,10 +45,41 @@ MemoryStream Lines(const std::vector<std::string> &lines) {
     return stream;
 }
 
-int PdfPages(const QString &path) {
+struct Pdf {
+    int pages = 0;
+    QSizeF size;  // of the first page's media box, in points
+};
+
+Pdf ReadPdf(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    return static_cast<int>(QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    Pdf pdf;
+    pdf.pages = static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    const QRegularExpressionMatch box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]")).match(text);
+    const QStringList numbers = box.captured(1).simplified().split(QLatin1Char(' '));
+    if (numbers.size() == 4) pdf.size = QSizeF(numbers[2].toDouble(), numbers[3].toDouble());
+    return pdf;
+}
+
+// Keeps a copy of a written file where ORVIA_SHOTS points, to look at.
+void KeepShot(const QString &path, const QString &name) {
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS")) {
+        const QString copy = QDir(qEnvironmentVariable("ORVIA_SHOTS")).filePath(name);
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+    }
+}
+
+ComparisonInput TwoSpheres(double pre, double post, int postRings = 16) {
+    ComparisonInput input;
+    input.exams = {Grids(SphereExam(pre)), Grids(SphereExam(post, postRings))};
+    input.headers = {{"Ana", "7", "12.345", "Olho Esquerdo", "01/02/2010", "10:00:00", "Dr. X"},
+                     {"Ana", "7", "12.345", "Olho Esquerdo", "01/03/2010", "11:00:00", "Dr. X"}};
+    input.choice = {QStringLiteral("Axial")};
+    input.model = 3;
+    input.mmPerPixel = 0.024;
+    return input;
 }
 
 TEST(DiferencialPlugin, DescribesItselfAndPrintsOneA4Page) {
@@ -66,7 +102,11 @@ TEST(DiferencialPlugin, DescribesItselfAndPrintsOneA4Page) {
     ASSERT_EQ(pdf(headers.data(), AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
                   AsInterfaceArray(exams.pupils), 2, choice.stream(), &params, path.c_str()),
               0);
-    EXPECT_EQ(PdfPages(QString::fromStdString(path)), 1);
+    const Pdf written = ReadPdf(QString::fromStdString(path));
+    EXPECT_EQ(written.pages, 1);
+    EXPECT_NEAR(written.size.width(), 842, 1);  // A4 landscape
+    EXPECT_NEAR(written.size.height(), 595, 1);
+    KeepShot(QString::fromStdString(path), QStringLiteral("diferencial-page.pdf"));
 
     // One exam, or five: refused without reading the arrays.
     for (const int count : {1, 5})
@@ -76,13 +116,7 @@ TEST(DiferencialPlugin, DescribesItselfAndPrintsOneA4Page) {
 }
 
 TEST(DiferencialWindow, ShowsBothExamsAndTheirDifference) {
-    ComparisonInput input;
-    input.exams = {Grids(SphereExam(44.0)), Grids(SphereExam(41.5))};
-    input.headers = {{"Ana", "7", "12.345", "Olho Esquerdo", "01/02/2010", "10:00:00", "Dr. X"},
-                     {"Ana", "7", "12.345", "Olho Esquerdo", "01/03/2010", "11:00:00", "Dr. X"}};
-    input.choice = {QStringLiteral("Axial")};
-    input.model = 3;
-    input.mmPerPixel = 0.024;
+    const ComparisonInput input = TwoSpheres(44.0, 41.5);
     diferencial::TfrmMapa window(input);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Mapa Diferencial - ORVIA"));
     EXPECT_EQ(window.lblTitTopo->text(), QStringLiteral("Mapa Diferencial (Axial)"));
@@ -110,6 +144,116 @@ TEST(DiferencialWindow, NoCommonRingShowsTheMessageInsteadOfLevels) {
     EXPECT_FALSE(window.maps().difference.levels.valid());
     EXPECT_FALSE(window.lblSemDiferenca->isHidden());
     EXPECT_EQ(window.lblSemDiferenca->text(), kNoDifferenceMessage);
+}
+
+// Where each map ends, at the design size: an exam map 11 camera pixels inside the truncated
+// radius of its last ring, the difference at the last ring used. Pixels along meridian 360
+// (to the right of the centre); a pixel's camera radius is its distance over the factor, rounded.
+TEST(DiferencialWindow, MapsEndWhereTheirRingsDo) {
+    // Pre-operative rings up to 176 px (16 rings), post-operative up to 154 (14 rings).
+    diferencial::TfrmMapa window(TwoSpheres(44.0, 41.5, 14));
+    ASSERT_EQ(window.zoom(), 1.0);
+    const QRgb black = 0xFF000000u;
+    const QRgb pre = maps::ColourOfAbsolute(44.0).colour;
+    const QRgb post = maps::ColourOfAbsolute(41.5).colour;
+    const QRgb change = maps::NormalisedColour(DifferenceClass(window.maps().difference.levels, -2.5));
+    const struct {
+        QLabel *image;
+        int cx, cy, dx;
+        QRgb expected;
+    } cases[] = {
+        {window.Image321, 138, 103, 70, pre},    // 163 < 176 - 11
+        {window.Image321, 138, 103, 71, black},  // 165
+        {window.Image324, 138, 103, 61, post},   // 142 < 154 - 11
+        {window.Image324, 138, 103, 62, black},  // 144
+        {window.Image323, 189, 142, 90, change},  // 153 < 154: the difference has no margin
+        {window.Image323, 189, 142, 91, black},   // 154
+    };
+    for (const auto &c : cases) {
+        const QImage image = c.image->pixmap().toImage();
+        EXPECT_EQ(image.pixel(c.cx + c.dx, c.cy), c.expected) << c.image->objectName().toStdString() << " dx " << c.dx;
+    }
+    EXPECT_EQ(window.maps().difference.grids.counts[0], 14);
+}
+
+// Maximised on a larger screen the design is enlarged: the pictures are drawn at the displayed
+// size (not stretched), the map centres move with them.
+TEST(DiferencialWindow, EnlargesItsDesignToTheWindow) {
+    diferencial::TfrmMapa window(TwoSpheres(44.0, 41.5));
+    window.LayOut(QSize(1600, 1300));  // the width limits: zoom 2
+    EXPECT_DOUBLE_EQ(window.zoom(), 2.0);
+    EXPECT_EQ(window.Image323->pixmap().size(), QSize(758, 568));
+    EXPECT_EQ(window.Image323->geometry(), QRect(712, 124 + 69, 758, 568));  // centred vertically
+    const QImage difference = window.Image323->pixmap().toImage();
+    EXPECT_EQ(difference.pixel(2 * 189, 2 * 142),
+              maps::NormalisedColour(DifferenceClass(window.maps().difference.levels, -2.5)));
+    // The exam map still ends 11 camera pixels inside its last ring: 163 and 165 at factor 0.86.
+    const QImage pre = window.Image321->pixmap().toImage();
+    EXPECT_EQ(pre.pixel(2 * 138 + 140, 2 * 103), maps::ColourOfAbsolute(44.0).colour);
+    EXPECT_EQ(pre.pixel(2 * 138 + 142, 2 * 103), 0xFF000000u);
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + "/diferencial-zoom2.png");
+}
+
+// "Imprimir" prints the one page, the help button opens AjudaDiferencial, "Fechar" closes.
+TEST(DiferencialWindow, ButtonsPrintHelpAndClose) {
+    orvia::testing::TempDir program;
+    QDir(QString::fromStdString(program.path().string())).mkpath(QStringLiteral("ajuda"));
+    const QString help = QString::fromStdString(program / "ajuda/AjudaDiferencial.html");
+    QFile page(help);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    ComparisonInput input = TwoSpheres(44.0, 41.5);
+    input.programDirectory = QString::fromStdString(program.path().string());
+    const QString pdf = QString::fromStdString(program / "printed.pdf");
+    orvia::testing::ScriptedPrinting printing(pdf, QStringLiteral("Sala 2"));
+    orvia::testing::ScriptedUi ui;
+
+    diferencial::TfrmMapa window(input);
+    window.show();
+    window.sbtnimprimir->click();
+    EXPECT_EQ(printing.selected, QStringList{QStringLiteral("Sala 2")});
+    EXPECT_EQ(ReadPdf(pdf).pages, 1);
+    window.SpeedButton14->click();
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(ui.opened.front().toLocalFile(), help);
+    window.btnfechar->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+// ProcessaMapas refuses a count of exams the view cannot use with a message, before it reads
+// the arrays; two exams reach the window copied.
+TEST(DiferencialEntry, RefusesTooFewOrTooManyExams) {
+    orvia::testing::ScriptedUi ui;
+    int shown = 0;
+    std::size_t exams = 0;
+    const ComparisonModule module{"Diferencial", 2,
+                                  [&](const ComparisonInput &input, QWidget *) {
+                                      ++shown;
+                                      exams = input.exams.size();
+                                      return 1;
+                                  },
+                                  {}};
+    const Exams two({Grids(SphereExam(44.0)), Grids(SphereExam(41.0))});
+    const OrviaDeviceParams params{2, 0.024, -120};
+    const struct {
+        int count;
+        int result;
+        QString message;
+    } cases[] = {{0, -1, kTooFewExamsMessage}, {1, -1, kTooFewExamsMessage}, {5, -1, kTooManyExamsMessage}, {2, 1, {}}};
+    for (const auto &c : cases) {
+        ui.dialogs.clear();
+        shown = 0;
+        EXPECT_EQ(ShowComparison(module, nullptr, nullptr, AsInterfaceArray(two.m), AsInterfaceArray(two.counts),
+                                 AsInterfaceArray(two.d), AsInterfaceArray(two.pupils), c.count, nullptr, &params),
+                  c.result)
+            << c.count;
+        EXPECT_EQ(shown, c.result == 1 ? 1 : 0) << c.count;
+        if (c.message.isEmpty()) EXPECT_TRUE(ui.dialogs.empty());
+        else EXPECT_EQ(ui.texts(), std::vector<QString>{c.message}) << c.count;
+    }
+    EXPECT_EQ(exams, 2u);
 }
 
 }  // namespace
