@@ -125,6 +125,12 @@ void BM_DiferencialOpenTangential(benchmark::State &state) {
 }
 BENCHMARK(BM_DiferencialOpenTangential)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_DuploOpen(benchmark::State &state) {
+    OpenToFirstPaint(state, DUPLO_LIBRARY, {FullExam(44.0, 2.0, 90), FullExam(43.0, 1.25, 80)},
+                     {"Axial", state.range(0) ? "Abs" : "Rel"});
+}
+BENCHMARK(BM_DuploOpen)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orvia::compare
 

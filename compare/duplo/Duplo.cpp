@@ -1,0 +1,48 @@
+// The Duplo comparison module: two exams side by side, normally the right and the left eye.
+#include "ComparisonEntry.h"
+#include "DuploView.h"
+#include "PluginSupport.h"
+#include "Relatorio.h"
+#include "Wizard.h"
+
+namespace {
+
+const orvia::compare::ComparisonModule kModule{
+    "Duplo", 2,
+    [](const orvia::compare::ComparisonInput &input, QWidget *host) {
+        orvia::compare::duplo::TfrmMapa window(input, host);
+        return window.exec();
+    },
+    [](const orvia::compare::ComparisonInput &input) {
+        return orvia::compare::duplo::BuildDuploPage(input, orvia::compare::duplo::DoubleMap(input));
+    }};
+
+}  // namespace
+
+extern "C" {
+
+ORVIA_EXPORT int32_t InfoMapa(OrviaStream *info) { return orvia::maps::WriteModuleInfo(info, {"Duplo", "2", "2", "1.0"}); }
+
+ORVIA_EXPORT int32_t Wizard(void *hostWindow, OrviaStream *examList, OrviaStream *selection, OrviaStream *choice,
+                            int32_t deviceModel) {
+    return orvia::compare::RunWizard(orvia::compare::ComparisonKind::Duplo, hostWindow, examList, selection, choice,
+                                     deviceModel);
+}
+
+ORVIA_EXPORT int32_t ProcessaMapas(void *hostWindow, OrviaStream *const *headers, const OrviaMeridianGrid *mGrids,
+                                   const OrviaMeridianCounts *counts, const OrviaMeridianGrid *dGrids,
+                                   const OrviaPupilBox *pupils, int32_t count, OrviaStream *choice,
+                                   const OrviaDeviceParams *params) {
+    return orvia::compare::ShowComparison(kModule, hostWindow, headers, mGrids, counts, dGrids, pupils, count, choice,
+                                          params);
+}
+
+ORVIA_EXPORT int32_t ComparacaoPDF(OrviaStream *const *headers, const OrviaMeridianGrid *mGrids,
+                                   const OrviaMeridianCounts *counts, const OrviaMeridianGrid *dGrids,
+                                   const OrviaPupilBox *pupils, int32_t count, OrviaStream *choice,
+                                   const OrviaDeviceParams *params, const char *pdfPath) {
+    return orvia::compare::WriteComparisonPdf(kModule, headers, mGrids, counts, dGrids, pupils, count, choice, params,
+                                              pdfPath);
+}
+
+}  // extern "C"

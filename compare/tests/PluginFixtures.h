@@ -1,0 +1,56 @@
+// What the tests of the comparison plug-ins hand to their entry points: the exams as the
+// interface arrays, text lists as streams, and the page count of a written PDF.
+#pragma once
+
+#include "CompareFixtures.h"
+#include "MemoryStream.h"
+#include "TextList.h"
+#include "orvia_abi.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <string>
+#include <vector>
+
+namespace orvia::compare::testing {
+
+struct InterfaceExams {
+    std::vector<ExamGrids> grids;
+    TMatrizesAngAnel m, d;
+    TMatrizesAng counts;
+    TMatPup pupils;
+    explicit InterfaceExams(std::vector<ExamGrids> exams) : grids(std::move(exams)) {
+        for (const ExamGrids &g : grids) {
+            m.push_back(g.m);
+            d.push_back(g.d);
+            counts.push_back(g.counts);
+            pupils.push_back(PupilBox{});
+        }
+    }
+};
+
+inline MemoryStream LinesStream(const std::vector<std::string> &lines) {
+    MemoryStream stream;
+    WriteLines(stream.stream(), lines);
+    return stream;
+}
+
+inline int PdfPageCount(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return static_cast<int>(
+        QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// The size of the first page of a PDF in points (A4 landscape: 842 x 595), from its MediaBox.
+inline QSizeF PdfPageSize(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
+            .match(QString::fromLatin1(file.readAll()));
+    return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+}
+
+}  // namespace orvia::compare::testing
