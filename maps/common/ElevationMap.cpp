@@ -116,6 +116,7 @@ void ComputeElevation(const MapExam &exam, double z0, std::optional<double> pers
     if (!levelFileDirectory.empty()) WriteLevelFile(levelFileDirectory, results.scale, SystemDecimalSeparator());
 
     // The axial map for the keratometry and the power readouts.
+    results.axialExam = exam;
     results.axial.grid = PolarPowerGrid();
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, results.axial.grid);
     results.axial.maxPower = MaxPower(exam.d, exam.counts);

@@ -44,8 +44,10 @@ struct ElevationResults {
     PolarPowerGrid elevationGrid;
     ColourScale scale;
     SurfaceGrid surface{};
-    // The axial map of the exam for the keratometry, the central readings and the readouts.
+    // The axial map of the exam for the keratometry, the central readings and the readouts,
+    // and the exam it was computed from (the tabular view's radii).
     MapResults axial;
+    MapExam axialExam;
 };
 
 // The four values of the elevation scale: Max = the largest ring elevation + 0.1, Min = the

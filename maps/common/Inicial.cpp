@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 #include "MapWindowLayout.h"
 #include "NumberFormat.h"
+#include "ProfileCharts.h"
 #include "ReportEntry.h"
 #include "Rounding.h"
 #include "Surface3D.h"
@@ -163,6 +164,8 @@ TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *par
     while (input_.header.size() < 7) input_.header.append(QString());
     views_ = std::make_unique<MapViews>(kind_, input_.exam, input_.frontal,
                                         QDir(input_.programDirectory).absolutePath().toStdString());
+    views_->SetTargetOffset(input_.z0);
+    views_->SetRefractionTrace(input_.trace);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -176,7 +179,9 @@ TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *par
     pages_->addTab(BuildThresholdPage(), QStringLiteral("Threshold"));
     pages_->addTab(BuildTabularPage(), QStringLiteral("Tabular"));
     pages_->addTab(BuildNumericPage(), QStringLiteral("Numérico"));
-    pages_->addTab(BuildAbsolutePage(), QStringLiteral("Absoluto"));
+    if (kind_.elevation) pages_->addTab(BuildProfilePage(), QStringLiteral("Perfil"));
+    else pages_->addTab(BuildAbsolutePage(), QStringLiteral("Absoluto"));
+    if (kind_.refractive) pages_->addTab(BuildSpotPage(), QStringLiteral("PSF"));
     layout->addWidget(pages_, 1);
     layout->addWidget(BuildButtons());
     connect(pages_, &QTabWidget::currentChanged, this, &TfrmMapa::PageChange);
@@ -226,6 +231,7 @@ void TfrmMapa::PageLaidOut(QWidget *page, const PageLayout &layout) {
     const int row = std::max(12, static_cast<int>(std::lround(19 * layout.zoom)));
     for (QTableWidget *list : {nasal_, temporal_}) list->verticalHeader()->setDefaultSectionSize(row);
     smallMap_->setFixedSize(transform.DisplaySize({148, 110}));
+    if (profileMap_) profileMap_->setFixedSize(transform.DisplaySize({148, 110}));
     scaleLabel_->adjustSize();
     const QSize view = transform.DisplaySize();
     scaleLabel_->move(view.width() - scaleLabel_->width() - RoundToInt(6 * layout.zoom),
@@ -309,7 +315,7 @@ QWidget *TfrmMapa::BuildReadoutPanel(MapTab tab) {
     auto *box = new QGroupBox(QStringLiteral("Leitura"), this);
     auto *grid = new QGridLayout(box);
     const QString captions[4] = {QStringLiteral("Ângulo:"), QStringLiteral("Dist.:"), QStringLiteral("Dioptria:"),
-                                 QStringLiteral("Raio:")};
+                                 QString::fromUtf8(kind_.radiusCaption)};
     const char *names[4] = {"Angulo", "Dist", "Dioptria", "Raio"};
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(Caption(captions[i], box), i, 0);
@@ -343,8 +349,8 @@ QWidget *TfrmMapa::BuildKeratometryPanels() {
     }
     auto *central = new QGroupBox(QStringLiteral("Centro"), column);
     auto *grid = new QGridLayout(central);
-    grid->addWidget(Caption(QStringLiteral("Diop. Central:"), central), 0, 0);
-    grid->addWidget(Caption(QStringLiteral("Raio Central:"), central), 1, 0);
+    grid->addWidget(Caption(QString::fromUtf8(kind_.centralPowerCaption), central), 0, 0);
+    grid->addWidget(Caption(QString::fromUtf8(kind_.centralRadiusCaption), central), 1, 0);
     grid->addWidget(Caption(QStringLiteral("Maior Diop.:"), central), 2, 0);
     centralPower_ = Value(central);
     centralRadius_ = Value(central);
@@ -465,8 +471,12 @@ QWidget *TfrmMapa::BuildTabularPage() {
         auto *layout = new QVBoxLayout(box);
         auto *list = new QTableWidget(kTabularRings, 4, box);
         list->setObjectName(QLatin1String(name));
-        list->setHorizontalHeaderLabels({QStringLiteral("Disco"), QStringLiteral("Dist(mm)"), QStringLiteral("Raio(mm)"),
-                                         QStringLiteral("Dioptria")});
+        if (kind_.elevation)
+            list->setHorizontalHeaderLabels({QStringLiteral("Anel"), QStringLiteral("Dist(mm)"), QStringLiteral("Raio"),
+                                             QStringLiteral("Elevação(µm)")});
+        else
+            list->setHorizontalHeaderLabels({QStringLiteral("Disco"), QStringLiteral("Dist(mm)"), QStringLiteral("Raio(mm)"),
+                                             QStringLiteral("Dioptria")});
         list->verticalHeader()->hide();
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -531,6 +541,131 @@ QWidget *TfrmMapa::BuildAbsolutePage() {
     return Page(absoluteLegend_, absoluteView_, right);
 }
 
+
+QWidget *TfrmMapa::BuildProfilePage() {
+    profileCharts_ = new ProfileCharts(this);
+    profileCharts_->setObjectName(QStringLiteral("pnlPerfil"));
+    auto *right = new QGroupBox(QStringLiteral("Meridiano"), this);
+    auto *column = new QVBoxLayout(right);
+    profileBar_ = new QSlider(Qt::Horizontal, right);
+    profileBar_->setObjectName(QStringLiteral("tkbPerfil"));
+    profileBar_->setRange(0, 359);
+    profileBar_->setTickInterval(30);
+    profileBar_->setTickPosition(QSlider::TicksBelow);
+    profileBar_->setValue(kStartProfileAngle);
+    profileAngle_ = new QLabel(QStringLiteral("Ângulo - %1º").arg(kStartProfileAngle), right);
+    profileAngle_->setObjectName(QStringLiteral("lblAnguloPerfil"));
+    profileMap_ = new QLabel(right);
+    profileMap_->setObjectName(QStringLiteral("imgPequenoPerfil"));
+    column->addWidget(profileBar_);
+    column->addWidget(profileAngle_);
+    column->addWidget(profileMap_, 0, Qt::AlignCenter);
+    profileTimer_ = new QTimer(this);
+    profileTimer_->setSingleShot(true);
+    profileTimer_->setInterval(500);
+    connect(profileTimer_, &QTimer::timeout, this, &TfrmMapa::ProfileTimer);
+    connect(profileBar_, &QSlider::valueChanged, this, &TfrmMapa::ProfileChange);
+    auto *rightColumn = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(rightColumn);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(right);
+    rightLayout->addStretch();
+    MapPage *page = NewPage();
+    page->Put(profileCharts_, kPageLegend.united(kPageView));
+    page->Put(rightColumn, kPagePanels);
+    return page;
+}
+
+QWidget *TfrmMapa::BuildSpotPage() {
+    spotVertical_ = new QLabel(this);
+    spotVertical_->setObjectName(QStringLiteral("imgEscalaVertical"));
+    spotView_ = new MapImageLabel(this);
+    spotView_->setObjectName(QStringLiteral("imgPSF"));
+    spotHorizontal_ = new QLabel(this);
+    spotHorizontal_->setObjectName(QStringLiteral("imgEscalaHorizontal"));
+    connect(spotView_, &MapImageLabel::moved, this, &TfrmMapa::SpotMouseMove);
+    auto *box = new QGroupBox(QStringLiteral("Leitura"), this);
+    auto *grid = new QGridLayout(box);
+    grid->addWidget(Caption(QStringLiteral("Ângulo:"), box), 0, 0);
+    grid->addWidget(Caption(QStringLiteral("Dist.:"), box), 1, 0);
+    spotAngle_ = Value(box, QStringLiteral("#0b4f7c"));
+    spotAngle_->setObjectName(QStringLiteral("lblAnguloPSF"));
+    spotDistance_ = Value(box, QStringLiteral("#0b4f7c"));
+    spotDistance_->setObjectName(QStringLiteral("lblDistPSF"));
+    grid->addWidget(spotAngle_, 0, 1);
+    grid->addWidget(spotDistance_, 1, 1);
+    auto *right = new QWidget(this);
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(box);
+    column->addStretch();
+    // The diagram where the other tabs have their view, its vertical scale just left of it and
+    // the horizontal one below.
+    const QRect spot(kPageView.x(), kPageView.y(), kSpotWidth, kSpotHeight);
+    MapPage *page = NewPage();
+    page->Put(spotVertical_, QRect(spot.x() - kSpotVerticalScaleWidth, spot.y(), kSpotVerticalScaleWidth, kSpotHeight));
+    page->Put(spotView_, spot);
+    page->Put(spotHorizontal_, QRect(spot.x(), spot.bottom() + 1, kSpotHorizontalScaleWidth, kSpotHorizontalScaleHeight));
+    auto *corner = new QLabel(this);  // the square between the two scales
+    corner->setStyleSheet(QStringLiteral("background: black;"));
+    page->Put(corner, QRect(spot.x() - kSpotVerticalScaleWidth, spot.bottom() + 1, kSpotVerticalScaleWidth, kSpotHorizontalScaleHeight));
+    page->Put(right, kPagePanels);
+    return page;
+}
+
+QWidget *TfrmMapa::BuildElevationPanel() {
+    scalePanel_ = new QGroupBox(QStringLiteral("Personalizar"), this);
+    scalePanel_->setObjectName(QStringLiteral("pnlPersonalizar"));
+    auto *layout = new QVBoxLayout(scalePanel_);
+    auto *tabs = new QTabWidget(scalePanel_);
+    tabs->setObjectName(QStringLiteral("pgcPersonalizar"));
+    layout->addWidget(tabs);
+
+    auto *scaleTab = new QWidget(tabs);
+    auto *scaleRow = new QHBoxLayout(scaleTab);
+    personalised_ = new QCheckBox(QStringLiteral("Personalizar"), scaleTab);
+    personalised_->setObjectName(QStringLiteral("chkPersonalizada"));
+    scaleRow->addWidget(personalised_);
+    const QString captions[4] = {QStringLiteral("Máximo:"), QStringLiteral("Mínimo:"), QStringLiteral("Central:"),
+                                 QStringLiteral("Incremento:")};
+    const char *names[4] = {"edtMaximo", "edtMinimo", "edtCentral", "edtIncremento"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        scaleRow->addWidget(Caption(captions[i], scaleTab));
+        scaleEdits_[i] = new QLineEdit(scaleTab);
+        scaleEdits_[i]->setObjectName(QLatin1String(names[i]));
+        scaleEdits_[i]->setFixedWidth(60);
+        scaleEdits_[i]->setEnabled(false);
+        scaleRow->addWidget(scaleEdits_[i]);
+    }
+    auto *scaleOk = new QPushButton(QStringLiteral("OK"), scaleTab);
+    scaleOk->setObjectName(QStringLiteral("btnOK"));
+    scaleRow->addWidget(scaleOk);
+    tabs->addTab(scaleTab, QStringLiteral("Escala"));
+
+    auto *radiusTab = new QWidget(tabs);
+    auto *radiusRow = new QHBoxLayout(radiusTab);
+    radiusPersonalised_ = new QCheckBox(QStringLiteral("Personalizar"), radiusTab);
+    radiusPersonalised_->setObjectName(QStringLiteral("chkRaioMedio"));
+    radiusRow->addWidget(radiusPersonalised_);
+    radiusRow->addWidget(Caption(QStringLiteral("Raio Médio:"), radiusTab));
+    radiusEdit_ = new QLineEdit(radiusTab);
+    radiusEdit_->setObjectName(QStringLiteral("edtRaioMedio"));
+    radiusEdit_->setFixedWidth(60);
+    radiusEdit_->setEnabled(false);
+    radiusRow->addWidget(radiusEdit_);
+    auto *radiusOk = new QPushButton(QStringLiteral("OK"), radiusTab);
+    radiusOk->setObjectName(QStringLiteral("btnOKRaio"));
+    radiusRow->addWidget(radiusOk);
+    radiusRow->addStretch();
+    tabs->addTab(radiusTab, QStringLiteral("Raio Médio"));
+
+    connect(personalised_, &QCheckBox::toggled, this, &TfrmMapa::PersonalisedClick);
+    connect(radiusPersonalised_, &QCheckBox::toggled, radiusEdit_, &QLineEdit::setEnabled);
+    connect(scaleOk, &QPushButton::clicked, this, &TfrmMapa::ElevationOkClick);
+    connect(radiusOk, &QPushButton::clicked, this, &TfrmMapa::ElevationOkClick);
+    return scalePanel_;
+}
+
 QWidget *TfrmMapa::BuildButtons() {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -545,36 +680,41 @@ QWidget *TfrmMapa::BuildButtons() {
     connect(button(QStringLiteral("Visualizar Impressão"), "btnVisualizar"), &QPushButton::clicked, this, &TfrmMapa::PreviewClick);
     optionsButton_ = button(QStringLiteral("Opções"), "btnOpcoes");
     connect(optionsButton_, &QPushButton::clicked, this, &TfrmMapa::OptionsClick);
-    scaleButton_ = button(QStringLiteral("Escala"), "btnEscala");
+    scaleButton_ = kind_.elevation ? button(QStringLiteral("Personalizar"), "btnPersonalizar")
+                                   : button(QStringLiteral("Escala"), "btnEscala");
     scaleButton_->setCheckable(true);
     connect(scaleButton_, &QPushButton::toggled, this, &TfrmMapa::ScaleClick);
     connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, &QDialog::close);
 
     // The scale panel, shown by "Escala" over the lower edge of the tabs, above its button,
-    // so showing it does not move or shrink the views.
-    scalePanel_ = new QGroupBox(QStringLiteral("Escala"), this);
-    scalePanel_->setObjectName(QStringLiteral("pnlEscala"));
-    auto *panel = new QHBoxLayout(scalePanel_);
-    personalised_ = new QCheckBox(QStringLiteral("Personalizada"), scalePanel_);
-    personalised_->setObjectName(QStringLiteral("chkPersonalizada"));
-    panel->addWidget(personalised_);
-    const QString captions[4] = {QStringLiteral("Máximo:"), QStringLiteral("Mínimo:"), QStringLiteral("Central:"),
-                                 QStringLiteral("Incremento:")};
-    const QString designTexts[4] = {QStringLiteral("52,00"), QStringLiteral("35,00"), QStringLiteral("43,50"), QStringLiteral("1.36")};
-    const char *names[4] = {"edtMaximo", "edtMinimo", "edtCentral", "edtIncremento"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        panel->addWidget(Caption(captions[i], scalePanel_));
-        scaleEdits_[i] = new QLineEdit(designTexts[i], scalePanel_);
-        scaleEdits_[i]->setObjectName(QLatin1String(names[i]));
-        scaleEdits_[i]->setFixedWidth(60);
-        scaleEdits_[i]->setEnabled(false);
-        panel->addWidget(scaleEdits_[i]);
+    // so showing it does not move or shrink the views. The elevation map's panel has two tabs.
+    if (kind_.elevation) {
+        BuildElevationPanel();
+    } else {
+        scalePanel_ = new QGroupBox(QStringLiteral("Escala"), this);
+        scalePanel_->setObjectName(QStringLiteral("pnlEscala"));
+        auto *panel = new QHBoxLayout(scalePanel_);
+        personalised_ = new QCheckBox(QStringLiteral("Personalizada"), scalePanel_);
+        personalised_->setObjectName(QStringLiteral("chkPersonalizada"));
+        panel->addWidget(personalised_);
+        const QString captions[4] = {QStringLiteral("Máximo:"), QStringLiteral("Mínimo:"), QStringLiteral("Central:"),
+                                     QStringLiteral("Incremento:")};
+        const QString designTexts[4] = {QStringLiteral("52,00"), QStringLiteral("35,00"), QStringLiteral("43,50"), QStringLiteral("1.36")};
+        const char *names[4] = {"edtMaximo", "edtMinimo", "edtCentral", "edtIncremento"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            panel->addWidget(Caption(captions[i], scalePanel_));
+            scaleEdits_[i] = new QLineEdit(designTexts[i], scalePanel_);
+            scaleEdits_[i]->setObjectName(QLatin1String(names[i]));
+            scaleEdits_[i]->setFixedWidth(60);
+            scaleEdits_[i]->setEnabled(false);
+            panel->addWidget(scaleEdits_[i]);
+        }
+        auto *ok = new QPushButton(QStringLiteral("OK"), scalePanel_);
+        ok->setObjectName(QStringLiteral("btnOK"));
+        panel->addWidget(ok);
+        connect(personalised_, &QCheckBox::toggled, this, &TfrmMapa::PersonalisedClick);
+        connect(ok, &QPushButton::clicked, this, &TfrmMapa::ScaleOkClick);
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), scalePanel_);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    panel->addWidget(ok);
-    connect(personalised_, &QCheckBox::toggled, this, &TfrmMapa::PersonalisedClick);
-    connect(ok, &QPushButton::clicked, this, &TfrmMapa::ScaleOkClick);
     scalePanel_->hide();
     row->addStretch();
 
@@ -628,12 +768,15 @@ void TfrmMapa::Prepare() {
         thresholdBar_->setValue(views_->thresholdPosition());
     }
     ThresholdChange(thresholdBar_->value());
-    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText());
-    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText());
+    const QString unit = kind_.elevation ? QStringLiteral(" µm") : QString();
+    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText() + unit);
+    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText() + unit);
     FillScalePanel();
+    if (radiusEdit_) radiusEdit_->setText(views_->ReferenceRadiusText());
     prepared_ = true;
     ShowViews();
     tabularBar_->setValue(90);  // starts the timer that builds the table of pair 90
+    if (profileBar_) ProfileChange(profileBar_->value());
 }
 
 int TfrmMapa::currentTab() const { return pages_->currentIndex(); }
@@ -642,12 +785,20 @@ void TfrmMapa::ShowViews() {
     colourView_->SetImage(views_->view(MapTab::Colour));
     numericView_->SetImage(views_->view(MapTab::Numeric));
     thresholdView_->SetImage(views_->view(MapTab::Threshold));
-    absoluteView_->SetImage(views_->view(MapTab::Absolute));
     const QPixmap legend15 = QPixmap::fromImage(views_->legend15());
     colourLegend_->setPixmap(legend15);
     numericLegend_->setPixmap(legend15);
     surfaceLegend_->setPixmap(legend15);
-    absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
+    if (absoluteView_) {
+        absoluteView_->SetImage(views_->view(MapTab::Absolute));
+        absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
+    }
+    if (profileMap_) profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(profileBar_->value())));
+    if (spotView_) {
+        spotView_->SetImage(views_->spot());
+        spotHorizontal_->setPixmap(QPixmap::fromImage(views_->spotHorizontalScale()));
+        spotVertical_->setPixmap(QPixmap::fromImage(views_->spotVerticalScale()));
+    }
 }
 
 void TfrmMapa::FillScalePanel() {
@@ -657,6 +808,7 @@ void TfrmMapa::FillScalePanel() {
 
 void TfrmMapa::ShowReadout(MapTab tab, const ReadoutTexts &texts, int column) {
     const auto &labels = readouts_[tab == MapTab::Absolute ? 1 : 0][static_cast<std::size_t>(column)];
+    if (!labels[0]) return;  // the elevation map has no absolute view
     labels[0]->setText(texts.angle);
     labels[1]->setText(texts.distance);
     labels[2]->setText(texts.power);
@@ -706,16 +858,17 @@ void TfrmMapa::ViewMouseDown(MapTab tab, QPoint displayed, Qt::MouseButton butto
         return;
     }
     colourView_->SetImage(views_->view(MapTab::Colour));
-    absoluteView_->SetImage(views_->view(MapTab::Absolute));
+    if (absoluteView_) absoluteView_->SetImage(views_->view(MapTab::Absolute));
 }
 
 void TfrmMapa::PageChange(int index) {
     const MapTab tab = static_cast<MapTab>(index);
-    colourMenu_->setEnabled(tab == MapTab::Colour || tab == MapTab::Absolute);
     pupilAction_->setEnabled(views_->hasPupil());
     if (!views_->hasPupil()) pupilAction_->setChecked(false);
     keratometryAction_->setEnabled(true);
-    optionsButton_->setEnabled(tab == MapTab::Colour || tab == MapTab::Threshold || tab == MapTab::Absolute);
+    const bool absolute = tab == MapTab::Absolute && !kind_.elevation;
+    colourMenu_->setEnabled(tab == MapTab::Colour || absolute);
+    optionsButton_->setEnabled(tab == MapTab::Colour || tab == MapTab::Threshold || absolute);
     scaleButton_->setEnabled(tab == MapTab::Colour || tab == MapTab::Surface3D);
     if (!scaleButton_->isEnabled()) scaleButton_->setChecked(false);
     if (tab == MapTab::Colour) OptionToggled();
@@ -769,14 +922,59 @@ void TfrmMapa::ScaleOkClick() {
 }
 
 void TfrmMapa::ThresholdChange(int position) {
-    thresholdLabel_->setText(QString::fromStdString(FormatFloat("0.0", position / 2.0)) + QStringLiteral(" D"));
+    thresholdLabel_->setText(QString::fromStdString(FormatFloat("0.0", position / 2.0)) +
+                             (kind_.elevation ? QStringLiteral(" µm") : QStringLiteral(" D")));
 }
 
 void TfrmMapa::UpdateClick() {
     views_->UpdateThreshold(thresholdBar_->value());
     thresholdView_->SetImage(views_->view(MapTab::Threshold));
-    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText());
-    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText());
+    const QString unit = kind_.elevation ? QStringLiteral(" µm") : QString();
+    keyLow_->setText(QStringLiteral("< ") + views_->ThresholdText() + unit);
+    keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText() + unit);
+}
+
+// The number in a personalisation box, typed with either decimal separator.
+static double TypedNumber(const QLineEdit *edit) {
+    return LeadingNumber(QString(edit->text()).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+void TfrmMapa::ElevationOkClick() {
+    scaleButton_->setChecked(false);
+    ui::RunGuarded(this, [&] {
+        std::optional<PersonalisedValues> scale;
+        if (personalised_->isChecked())
+            scale = PersonalisedValues{TypedNumber(scaleEdits_[0]), TypedNumber(scaleEdits_[1]), TypedNumber(scaleEdits_[2]),
+                                       TypedNumber(scaleEdits_[3])};
+        std::optional<double> radius;
+        if (radiusPersonalised_->isChecked()) radius = RoundTwoDecimals(TypedNumber(radiusEdit_));
+        views_->ApplyElevation(scale ? &*scale : nullptr, radius);
+        if (surface_) surface_->SetData(views_->results().surface, views_->results().scale);
+        ShowViews();
+        FillScalePanel();
+        radiusEdit_->setText(views_->ReferenceRadiusText());
+        UpdateClick();
+        ProfileTimer();
+    });
+}
+
+void TfrmMapa::ProfileChange(int position) {
+    profileTimer_->start();
+    profileAngle_->setText(QStringLiteral("Ângulo - %1º").arg(position));
+    profileCharts_->SetTitles(position);
+    profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(position)));
+}
+
+void TfrmMapa::ProfileTimer() {
+    if (profileCharts_) profileCharts_->SetProfile(views_->Profile(profileBar_->value()));
+}
+
+void TfrmMapa::SpotMouseMove(QPoint displayed) {
+    const SpotReadout readout = views_->SpotAt(displayed);
+    spotAngle_->setText(readout.angle);
+    spotDistance_->setText(readout.distance);
+    if (readout.inside) spotView_->setCursor(Qt::CrossCursor);
+    else spotView_->unsetCursor();
 }
 
 void TfrmMapa::TabularChange(int position) {
@@ -830,6 +1028,8 @@ std::unique_ptr<TfrmRelat> TfrmMapa::BuildReport() {
     if (currentTab() == static_cast<int>(MapTab::Surface3D))
         report.surface = RenderSurfaceImage(views_->results().surface, views_->results().scale, kReportSurfaceSize,
                                             SurfaceLook::Paper);
+    if (kind_.elevation && currentTab() == static_cast<int>(MapTab::Profile))
+        report.profile = RenderProfileCharts(views_->Profile(profileBar_->value()), profileBar_->value(), kReportProfileSize);
     return BuildMapReport(currentTab() + 1, report);
 }
 
@@ -845,6 +1045,7 @@ void TfrmMapa::HelpClick() { ui::Desktop::OpenHelp(this, input_.programDirectory
 
 void TfrmMapa::closeEvent(QCloseEvent *event) {
     tabularTimer_->stop();
+    if (profileTimer_) profileTimer_->stop();
     QDialog::closeEvent(event);
 }
 

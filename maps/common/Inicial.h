@@ -30,6 +30,7 @@ namespace orvia::maps {
 
 class MapPage;
 class Surface3DView;
+class ProfileCharts;
 class TfrmRelat;
 
 // A view picture that reports the pointer in its displayed pixels.
@@ -57,6 +58,8 @@ struct MapWindowInput {
     QStringList header;              // the seven PatientHeader lines (missing ones empty)
     int model = 0;                   // device model code
     QString programDirectory;        // help pages, clinic logo and data, level file
+    double z0 = -120.0;              // axial offset of the ring target (elevation map), mm
+    std::shared_ptr<const RefractionTrace> trace;  // the refractive map's rays (spot diagram)
 };
 
 class TfrmMapa : public QDialog {
@@ -97,6 +100,13 @@ private slots:
     void TabularChange(int position);
     void TabularTimer();
     void SurfacePicked(int row, int column, double power);
+    // The elevation map: both "OK" buttons of the personalisation panel; the profile's track
+    // bar and its timer.
+    void ElevationOkClick();
+    void ProfileChange(int position);
+    void ProfileTimer();
+    // The refractive map: the pointer over the spot diagram.
+    void SpotMouseMove(QPoint displayed);
     void PrintClick();
     void PreviewClick();
     void HelpClick();
@@ -109,6 +119,9 @@ private:
     QWidget *BuildTabularPage();
     QWidget *BuildNumericPage();
     QWidget *BuildAbsolutePage();
+    QWidget *BuildProfilePage();
+    QWidget *BuildSpotPage();
+    QWidget *BuildElevationPanel();
     QWidget *BuildButtons();
     QWidget *BuildReadoutPanel(MapTab tab);
     QWidget *BuildKeratometryPanels();
@@ -162,6 +175,17 @@ private:
     QLabel *logo_ = nullptr, *scaleLabel_ = nullptr, *keyLowSquare_ = nullptr, *keyHighSquare_ = nullptr;
     QImage logoImage_, lateralImage_;
     QWidget *helpButton_ = nullptr;
+
+    // The elevation map's profile and its personalised radius.
+    QSlider *profileBar_ = nullptr;
+    QLabel *profileAngle_ = nullptr, *profileMap_ = nullptr;
+    ProfileCharts *profileCharts_ = nullptr;
+    QTimer *profileTimer_ = nullptr;
+    QCheckBox *radiusPersonalised_ = nullptr;
+    QLineEdit *radiusEdit_ = nullptr;
+    // The refractive map's spot diagram and its readout.
+    MapImageLabel *spotView_ = nullptr;
+    QLabel *spotHorizontal_ = nullptr, *spotVertical_ = nullptr, *spotAngle_ = nullptr, *spotDistance_ = nullptr;
 };
 
 }  // namespace orvia::maps

@@ -32,7 +32,8 @@ int32_t ShowMap(const MapModuleKind &kind, void *hostWindow, OrviaStream *fronta
         const double f = params ? params->correctionFactor : 0.0;
         MapWindowInput input;
         input.exam = CopyExam(m, counts, d, pupil, centreX, centreY, f);
-        PrepareModuleExam(kind, input.exam, params ? params->z0 : InstallationZ0(ProgramDirectory()));
+        input.z0 = params ? params->z0 : InstallationZ0(ProgramDirectory());
+        PrepareModuleExam(kind, input.exam, input.z0, &input.trace);
         input.frontal = ReadStreamImage(frontalImage);
         input.lateral = ReadStreamImage(lateralImage);
         for (const std::string &line : ReadLines(header)) input.header.append(QString::fromStdString(line));

@@ -12,9 +12,20 @@ struct MapModuleKind {
     const char *title;        // the map window's title
     const char *helpFile;     // base name of its help page in "ajuda"
     bool refractive = false;  // maps the refractive powers of the rebuilt cornea (radii 1000 / P)
+    bool elevation = false;   // maps the elevation of the rebuilt cornea over a reference sphere
+    // The window's captions of the radius readout and of the two central readings.
+    const char *radiusCaption = "Raio:";
+    const char *centralPowerCaption = "Diop. Central:";
+    const char *centralRadiusCaption = "Raio Central:";
 };
 inline constexpr MapModuleKind kAxialModule{false, kAxialThumbnail, "Mapa Axial ", "AjudaAxial"};
 inline constexpr MapModuleKind kTangentialModule{true, kTangentialThumbnail, "Mapa Tangencial ", "AjudaTangencial"};
-inline constexpr MapModuleKind kRefractiveModule{false, kAxialThumbnail, "Mapa Refrativo ", "AjudaRefrativo", true};
+inline constexpr MapModuleKind kRefractiveModule{false, kAxialThumbnail, "Mapa Refrativo ", "AjudaRefrativo", true, false,
+                                                 "D. Focal:", "Diop. Central:", "D.F. Central:"};
+inline constexpr MapModuleKind kElevationModule{false, kAxialThumbnail, "Mapa Elevação", "AjudaElevacao", false, true};
+
+// The window's tabs of a module: the six common ones, the last "Perfil" instead of "Absoluto"
+// on the elevation map, and "PSF" after them on the refractive map.
+inline int TabCount(const MapModuleKind &kind) { return kind.refractive ? 7 : 6; }
 
 }  // namespace orvia::maps

@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "NumericView.h"
 #include "Rasters.h"
+#include "Refraction.h"
 #include "Rounding.h"
 
 #include <QPainter>
@@ -61,21 +62,41 @@ bool MapViews::SetZoom(double zoom) {
         BuildRasters();
         ComposeAll();
         BuildLegends(0, 0);
+        BuildSpot();
     }
     return true;
 }
 
 MapViews::MapViews(const MapModuleKind &kind, MapExam exam, std::optional<QImage> frontal, std::string levelFileDirectory)
-    : kind_(kind), exam_(std::move(exam)), frontal_(std::move(frontal)), levelFileDirectory_(std::move(levelFileDirectory)),
-      results_(std::make_unique<MapResults>()) {
+    : kind_(kind), exam_(std::move(exam)), source_(exam_), frontal_(std::move(frontal)),
+      levelFileDirectory_(std::move(levelFileDirectory)), results_(std::make_unique<MapResults>()) {
     viewCentre_ = QPoint(RoundToInt(exam_.centreX * kViewScale), RoundToInt(exam_.centreY * kViewScale));
     if (!hasPupil()) options_.pupil = false;
 }
 
-void MapViews::Compute() {
-    ComputeMap(exam_, *results_, levelFileDirectory_);
-    ComputeKeratometry(exam_, *results_);
+void MapViews::ComputeElevationViews(const PersonalisedValues *scale) {
+    auto elevation = std::make_shared<ElevationResults>();
+    ComputeElevation(source_, z0_, personalRadius_, scale, levelFileDirectory_, *elevation);
+    elevation_ = std::move(elevation);
+    exam_ = elevation_->elevationExam;
+    *results_ = ElevationAsMapResults(*elevation_);
+}
 
+SampleFilter MapViews::Samples() const { return elevation_ ? ElevationSamples(elevation_) : SampleFilter(); }
+
+const PolarPowerGrid &MapViews::AxialGrid() const { return elevation_ ? elevation_->axial.grid : results_->grid; }
+
+void MapViews::Compute() {
+    if (kind_.elevation) {
+        ComputeElevationViews(nullptr);
+    } else {
+        ComputeMap(exam_, *results_, levelFileDirectory_);
+        ComputeKeratometry(exam_, *results_);
+    }
+    BuildAll();
+}
+
+void MapViews::BuildAll() {
     // The threshold track bar runs in half dioptres between the exam's extreme powers.
     double maxP = 0.0;
     double minP = 1000.0;
@@ -93,6 +114,23 @@ void MapViews::Compute() {
     BuildRasters();
     ComposeAll();
     BuildLegends(0, 0);
+    BuildSpot();
+}
+
+void MapViews::BuildSpot() {
+    if (!trace_) return;
+    const QSize size = transform_.DisplaySize(kSpotViewSize);
+    spot_ = QImage(size, QImage::Format_RGB32);
+    DrawSpotDiagram(spot_, *trace_, SpotGeometryOf(*trace_, exam_.mmPerPixel, size.width(), size.height()), kWindowSpotColours);
+    spotHorizontal_ = QImage(transform_.DisplaySize({kSpotHorizontalScaleWidth, kSpotHorizontalScaleHeight}), QImage::Format_RGB32);
+    spotVertical_ = QImage(transform_.DisplaySize({kSpotVerticalScaleWidth, kSpotHeight}), QImage::Format_RGB32);
+    const SpotGeometry scales = SpotGeometryOf(*trace_, exam_.mmPerPixel, spotHorizontal_.width(), spotVertical_.height());
+    DrawSpotScales(spotHorizontal_, spotVertical_, scales, kWindowSpotColours);
+}
+
+SpotReadout MapViews::SpotAt(QPoint displayed) const {
+    if (!trace_) return {};
+    return SpotReadoutAt(SpotGeometryOf(*trace_, exam_.mmPerPixel, spot_.width(), spot_.height()), displayed.x(), displayed.y());
 }
 
 const QImage &MapViews::view(MapTab tab) const {
@@ -129,22 +167,26 @@ QImage MapViews::ThresholdRaster() const {
     const QSize size = transform_.DisplaySize();
     const QPoint centre = transform_.ToDisplayPixel(viewCentre_);
     return PowerRaster(size.width(), size.height(), transform_.displayScale(), centre.x(), centre.y(), exam_,
-                       results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0});
+                       results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0, Samples()});
 }
 
 void MapViews::BuildRasters() {
     const QSize size = transform_.DisplaySize();
     const QPoint centre = transform_.ToDisplayPixel(viewCentre_);
     const double scale = transform_.displayScale();
+    const SampleFilter samples = Samples();
     colourRaster_ = PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
-                                {Colouring::Normalised, &results_->scale, 0.0}, kBlack);
-    absoluteRaster_ = PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
-                                  {Colouring::Absolute});
+                                {Colouring::Normalised, &results_->scale, 0.0, samples}, kBlack);
+    // The elevation map has no absolute view.
+    absoluteRaster_ = kind_.elevation ? NewView()
+                                      : PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_,
+                                                    results_->grid, {Colouring::Absolute});
     thresholdRaster_ = ThresholdRaster();
     numericRaster_ = NewView();
     QPainter painter;
     Begin(painter, numericRaster_);
-    DrawNumericValues(painter, 7, viewCentre_.y(), viewCentre_.x(), kViewScale, results_->grid, exam_, results_->scale);
+    DrawNumericValues(painter, 7, viewCentre_.y(), viewCentre_.x(), kViewScale, results_->grid, exam_, results_->scale,
+                      samples);
 }
 
 void MapViews::BuildLegends(int highlight15, int highlight25) {
@@ -159,7 +201,8 @@ QImage MapViews::Legend3D(int highlight) const {
     QImage legend = NewLegend();
     QPainter painter;
     Begin(painter, legend);
-    DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight, LegendStyle::Window());
+    // Radii of curvature mean nothing beside elevations: their legend has the levels alone.
+    DrawLegend15(painter, kWindowLegendBox, results_->scale, highlight, LegendStyle::Window(), kind_.elevation);
     painter.end();
     return legend;
 }
@@ -181,7 +224,7 @@ void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
     Begin(painter, view);
     const auto axes = [&] {
         if (options_.keratometry)
-            DrawKeratometryAxes(painter, viewCentre_, kViewScale, exam_.mmPerPixel, results_->zones, results_->grid,
+            DrawKeratometryAxes(painter, viewCentre_, kViewScale, exam_.mmPerPixel, results_->zones, AxialGrid(),
                                 {options_.showValues, options_.valueColour});
     };
     if (options_.pupil && hasPupil()) DrawPupil(painter, exam_.pupil, kViewScale);
@@ -259,14 +302,19 @@ Readout MapViews::ReadoutAt(MapTab tab, int x, int y) {
     // On the axes through the centre the angle is taken one pixel aside.
     if (dx == 0) dx = 1;
     if (dy == 0) dy = 1;
-    const int a = MeridianAngle(dx, dy);
+    const int a = MeridianAngle(dx, dy, kind_.refractive ? kRefractiveDegreeFactor : 180.0 / M_PI);
     if (r < kReadoutLimit) {
-        const double power = results_->grid.power(a, static_cast<int>(r));
-        if (power > 0) {
+        const int radius = static_cast<int>(r);
+        // Power and radius of the power map; on the elevation map those of the axial map,
+        // where the elevation has a value, the legend showing the elevation's level.
+        const double power = AxialGrid().power(a, radius);
+        const bool hasValue = elevation_ ? Samples()(a, radius) && power > 0 : power > 0;
+        if (hasValue) {
             readout.kind = Readout::Kind::Value;
             readout.texts = {QString::number(361 - a) + QStringLiteral("º"), Measure(r * exam_.mmPerPixel) + " mm",
-                             Measure(power) + " D", Measure(results_->grid.radius(a, static_cast<int>(r))) + " mm"};
-            readout.legendIndex = tab == MapTab::Absolute ? AbsoluteIndex(power) : NormalisedIndex(results_->scale, power);
+                             Measure(power) + " D", Measure(AxialGrid().radius(a, radius)) + " mm"};
+            const double mapped = results_->grid.power(a, radius);
+            readout.legendIndex = tab == MapTab::Absolute && !elevation_ ? AbsoluteIndex(power) : NormalisedIndex(results_->scale, mapped);
         } else {
             readout.kind = Readout::Kind::NoValue;
         }
@@ -307,10 +355,15 @@ PersonalisedValues MapViews::ScaleValues() const {
 
 std::array<QString, 4> MapViews::ScaleTexts() const {
     const PersonalisedValues v = ScaleValues();
-    return {Format("0.00", v.max), Format("0.00", v.min), Format("0.00", v.centre), Format("0.00", v.step)};
+    const char *pattern = kind_.elevation ? "00.00" : "0.00";
+    return {Format(pattern, v.max), Format(pattern, v.min), Format(pattern, v.centre), Format(pattern, v.step)};
 }
 
 bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
+    if (kind_.elevation) {
+        ApplyElevation(personalised ? &typed : nullptr, personalRadius_);
+        return true;
+    }
     // The operator sees two decimals: a value is changed only when it differs from what the
     // panel shows, not from the unrounded scale behind it.
     const std::array<QString, 4> shown = ScaleTexts();
@@ -339,8 +392,52 @@ void MapViews::UpdateThreshold(int position) {
 QString MapViews::ThresholdText() const { return Format("0.0", thresholdPosition_ / 2.0); }
 
 TabularRows MapViews::Tabular(int pair) const {
-    QImage table;
-    return BuildTabularView(pair, exam_, table);
+    if (elevation_) return ElevationTabularRows(pair, elevation_->axialExam, elevation_->rings);
+    return TabularRowsOf(pair, exam_);
+}
+
+void MapViews::ApplyElevation(const PersonalisedValues *scale, std::optional<double> radius) {
+    personalRadius_ = radius ? std::optional<double>(RoundTwoDecimals(*radius)) : std::nullopt;
+    ComputeElevationViews(scale);
+    const int position = thresholdPosition_;
+    BuildAll();  // thresholds, rasters, views and legends of the new elevations
+    UpdateThreshold(position);
+    if (marked()) {
+        QPainter painter;
+        Begin(painter, colourView_);
+        DrawCross(painter, marker_.x(), marker_.y(), 8);
+    }
+}
+
+QString MapViews::ReferenceRadiusText() const {
+    return elevation_ ? Format("#0.00", elevation_->rings.referenceRadius) : QString();
+}
+
+std::vector<ProfilePoint> MapViews::Profile(int angle) const {
+    if (!elevation_) return {};
+    return ElevationProfile(*elevation_, exam_, angle);
+}
+
+QImage MapViews::ProfileSmallMap(int angle) const {
+    QImage small = colourRaster_.scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
+                                        transform_.zoom() == 1.0 ? Qt::FastTransformation : Qt::SmoothTransformation);
+    QPainter painter(&small);
+    painter.setWorldTransform(transform_.PainterTransform());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF origin(RoundToInt(exam_.centreX * 0.23), RoundToInt(exam_.centreY * 0.22));
+    const double length = RoundToInt(exam_.centreY * 0.22) - 5;
+    const double a = ProfileMeridian(angle) * M_PI / 180.0;
+    const QPointF towards(std::cos(a), std::sin(a));
+    const QPointF tip = origin + length * towards;
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.drawLine(origin, tip);
+    painter.drawLine(origin, origin - length * towards);
+    // The arrow head: two strokes of 10 pixels back from the tip at 30 degrees either side.
+    for (double side : {-1.0, 1.0}) {
+        const double back = a + M_PI + side * M_PI / 6.0;
+        painter.drawLine(tip, tip + 10.0 * QPointF(std::cos(back), std::sin(back)));
+    }
+    return small;
 }
 
 QImage MapViews::SmallMap(int pair) const {

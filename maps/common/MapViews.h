@@ -5,9 +5,11 @@
 // of it can be tested and timed without a screen.
 #pragma once
 
+#include "ElevationViews.h"
 #include "MapComputation.h"
 #include "Overlays.h"
 #include "MapModule.h"
+#include "SpotDiagram.h"
 #include "TabularView.h"
 #include "ViewTransform.h"
 
@@ -16,7 +18,9 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvia::maps {
 
@@ -24,8 +28,11 @@ inline constexpr int kLegendWidth = 115;
 inline constexpr int kLegendHeight = 369;
 inline constexpr int kReadoutLimit = 250;  // camera pixels from the centre
 
-// The window's tabs, in order; the report numbers them from 1.
-enum class MapTab { Colour = 0, Surface3D, Threshold, Tabular, Numeric, Absolute };
+// The window's tabs, in order; the report numbers them from 1. The elevation map has its
+// profile where the others have the absolute view; the refractive map adds the spot diagram.
+enum class MapTab { Colour = 0, Surface3D, Threshold, Tabular, Numeric, Absolute, Profile = Absolute, Spot };
+
+inline constexpr QSize kSpotViewSize{kSpotWidth, kSpotHeight};
 
 // The options menu.
 struct MapOptions {
@@ -124,6 +131,33 @@ public:
     // The 3D legend with a highlighted index (0: none).
     QImage Legend3D(int highlight) const;
 
+    // The elevation map. The target's axial offset, set before Compute; the computed
+    // elevations; "OK" of the personalisation panel: the elevation computed again over the
+    // sphere of the personalised radius (two decimals) when given, else the mean axial
+    // radius, with the personalised scale when given, the level file and every view.
+    void SetTargetOffset(double z0) { z0_ = z0; }
+    std::shared_ptr<const ElevationResults> elevation() const { return elevation_; }
+    void ApplyElevation(const PersonalisedValues *scale, std::optional<double> radius);
+    std::optional<double> personalRadius() const { return personalRadius_; }
+    QString ReferenceRadiusText() const;  // "#0.00"
+    // The profile at angle 0..359 and the small map with its arrow towards the profile
+    // meridian and a plain line the opposite way (148 x 110 design pixels, displayed size).
+    std::vector<ProfilePoint> Profile(int angle) const;
+    QImage ProfileSmallMap(int angle) const;
+    // Which samples of the mapped grid hold values: empty (a power above 0) but on the
+    // elevation map. The axial powers the keratometry and the readouts use.
+    SampleFilter Samples() const;
+    const PolarPowerGrid &AxialGrid() const;
+
+    // The refractive map's spot diagram, drawn at the displayed size: the trace (set before
+    // Compute), the diagram, its two scales, and the readout at a displayed point.
+    void SetRefractionTrace(std::shared_ptr<const RefractionTrace> trace) { trace_ = std::move(trace); }
+    const std::shared_ptr<const RefractionTrace> &trace() const { return trace_; }
+    const QImage &spot() const { return spot_; }
+    const QImage &spotHorizontalScale() const { return spotHorizontal_; }
+    const QImage &spotVerticalScale() const { return spotVertical_; }
+    SpotReadout SpotAt(QPoint displayed) const;
+
 private:
     void BuildLegends(int highlight15, int highlight25);
     void BuildRasters();
@@ -135,6 +169,10 @@ private:
     void DrawLabelsAndCircle(QImage &view) const;
     void DrawCommonOverlays(QImage &view, bool keratometry);
     void DrawMarks();
+    void ComputeElevationViews(const PersonalisedValues *scale);
+    // Everything drawn from the computed map: threshold range, rasters, views, legends, spot.
+    void BuildAll();
+    void BuildSpot();
     QImage NewView() const;
     const QImage *Eye() const;  // the frontal image to compose the views over, or none
     QImage NewLegend() const;
@@ -143,7 +181,8 @@ private:
     void Begin(QPainter &painter, QImage &picture) const;
 
     MapModuleKind kind_;
-    MapExam exam_;
+    MapExam exam_;    // what the views map (the elevation map: d holds the ring elevations)
+    MapExam source_;  // the exam as the module keeps it (the elevation map's axial exam)
     std::optional<QImage> frontal_;
     QImage displayedFrontal_;  // the frontal image at the displayed size, when enlarged
     std::string levelFileDirectory_;
@@ -159,6 +198,12 @@ private:
     QImage colourView_, numericView_, thresholdView_, absoluteView_;
     QImage legend15_, legend25_;
     int thresholdMinimum_ = 0, thresholdMaximum_ = 0, thresholdPosition_ = 0;
+
+    double z0_ = -120.0;
+    std::optional<double> personalRadius_;
+    std::shared_ptr<ElevationResults> elevation_;
+    std::shared_ptr<const RefractionTrace> trace_;
+    QImage spot_, spotHorizontal_, spotVertical_;
 };
 
 // The number in an edit box: the longest valid prefix with "." as decimal point, or 0.

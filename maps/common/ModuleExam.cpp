@@ -9,16 +9,17 @@
 
 namespace orvia::maps {
 
-void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0) {
+void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0, std::shared_ptr<const RefractionTrace> *kept) {
     if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
     if (!kind.refractive) return;
     const auto profile = std::make_unique<CornealProfile>(ReconstructProfile(BuildPlacidoTarget(z0), exam.m, exam.counts, exam.mmPerPixel));
-    const auto trace = std::make_unique<RefractionTrace>(TraceRefraction(*profile, exam.d));
+    const auto trace = std::make_shared<RefractionTrace>(TraceRefraction(*profile, exam.d));
     for (std::size_t k = 0; k < kMeridians; ++k) {
         exam.counts[k] = trace->counts[k];
         for (int j = 0; j < kRings; ++j) exam.d[k][j] = j <= trace->counts[k] ? trace->power[k][j] : 0.0;
     }
     exam.radiusConstant = kFocalPowerConstant;
+    if (kept) *kept = trace;
 }
 
 double InstallationZ0(const std::string &programDirectory) {

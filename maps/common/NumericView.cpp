@@ -27,7 +27,7 @@ void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale,
 }
 
 void DrawNumericValues(QPainter &painter, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
-                       const MapExam &exam, const ColourScale &colours) {
+                       const MapExam &exam, const ColourScale &colours, const SampleFilter &hasValue) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -38,7 +38,7 @@ void DrawNumericValues(QPainter &painter, int fontSize, int cy, int cx, double s
         for (int j = 0; j <= limit && j < kPolarRadii; j += 20) {
             if (j == 20) continue;
             const double power = grid.power(k, j);
-            if (power <= 0) continue;
+            if (hasValue ? !hasValue(k, j) : power <= 0) continue;
             const int x = RoundToInt(j * std::cos(angle) + cx) - 4;
             const int y = RoundToInt(RoundToInt(j * std::sin(angle)) + cy) - 4;
             painter.setPen(QColor::fromRgb(ColourOfNormalised(colours, power).colour));

@@ -2,6 +2,8 @@
 // 20 degrees and every 20 pixels along each meridian, on black.
 #pragma once
 
+#include "Rasters.h"
+
 #include "ColourScales.h"
 #include "MapTypes.h"
 
@@ -15,11 +17,11 @@ namespace orvia::maps {
 // meridian's outermost valid ring, the Power of meridian k at polar radius j as "0" in its
 // colour on `colours`, in Arial of `fontSize` points, with its top-left 4 pixels up and left
 // of the point at canvas distance j along k around (cx, cy).
-// Powers of 0 (no value) are left out.
+// Powers of 0 (no value) are left out, or the samples `hasValue` refuses when given.
 void DrawNumericView(QImage &bitmap, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
                      const MapExam &exam, const ColourScale &colours);
 // The numbers alone, on whatever the painter holds (an enlarged painter writes them smoothed).
 void DrawNumericValues(QPainter &painter, int fontSize, int cy, int cx, double scale, const PolarPowerGrid &grid,
-                       const MapExam &exam, const ColourScale &colours);
+                       const MapExam &exam, const ColourScale &colours, const SampleFilter &hasValue = {});
 
 }  // namespace orvia::maps

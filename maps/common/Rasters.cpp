@@ -41,7 +41,7 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
         uint8_t *row = &entryOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
         for (int r = 0; r < end; ++r) {
             const double power = grid.power(k, r);
-            if (!(power > 0)) continue;
+            if (colouring.hasValue ? !colouring.hasValue(k, r) : !(power > 0)) continue;
             switch (colouring.kind) {
             case Colouring::Normalised: row[r] = static_cast<uint8_t>(NormalisedIndex(*colouring.scale, power)); break;
             case Colouring::Absolute: row[r] = static_cast<uint8_t>(AbsoluteIndex(power)); break;

@@ -8,14 +8,22 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace orvia::maps {
 
 enum class Colouring { Normalised, Absolute, Threshold };
+
+// Whether the polar sample of meridian 1..360 at a radius holds a value. Without one, a
+// sample holds a value when its power is above 0; maps of signed values (elevations) say
+// where they have values themselves.
+using SampleFilter = std::function<bool(int meridian, int radius)>;
 
 struct RasterColouring {
     Colouring kind = Colouring::Normalised;
     const ColourScale *scale = nullptr;  // Normalised
     double threshold = 0.0;              // Threshold, dioptres
+    SampleFilter hasValue = nullptr;     // none: a power above 0
 };
 
 // The pixel-to-polar mapping of a geometry, kept for reuse: asking again for the same
@@ -24,7 +32,7 @@ const PixelPolarMap &PolarMapFor(int width, int height, double scale, int cx, in
 
 // Fills `target` (Format_RGB32, the map's size) with `background`, then colours every pixel
 // whose radius r is below its meridian's outer ring (exclusive) and whose sample has a
-// power above 0.
+// value (a power above 0 unless the colouring says otherwise).
 void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExam &exam, const PolarPowerGrid &grid,
                      const RasterColouring &colouring, QRgb background);
 

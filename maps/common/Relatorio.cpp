@@ -6,8 +6,10 @@
 #include "Legends.h"
 #include "NumericView.h"
 #include "Rasters.h"
+#include "ElevationViews.h"
 #include "ReportPrinting.h"
 #include "Rounding.h"
+#include "SpotDiagram.h"
 #include "TabularView.h"
 #include "ViewTransform.h"
 
@@ -224,12 +226,15 @@ void AddTitle(ReportPage &page, const ReportModule &module, int view, const QStr
 
 // The legend image: none on the tabular view; the threshold key on view 3; the 25-level
 // legend on view 6; the 15-level legend otherwise.
-void AddLegend(ReportPage &page, int view, const MapReportInput &input) {
-    if (view == 4) return;
+// The elevation map's profile (its view 6) and the spot diagram (view 7) have none either; the
+// elevation map's legend has no radii.
+void AddLegend(ReportPage &page, int view, const MapReportInput &input, const ReportModule &module) {
+    if (view == 4 || view == 7 || (view == 6 && module.elevation)) return;
+    const bool hideRadii = module.elevation;
     QRect frame = kReportLegend;
     if (view == 3) frame.setHeight(kReportThresholdLegendHeight);
     const ColourScale scale = input.results->scale;
-    page.AddDrawing([view, frame, scale](QPainter &painter) {
+    page.AddDrawing([view, frame, scale, hideRadii](QPainter &painter) {
         painter.fillRect(frame, Qt::white);
         painter.translate(frame.topLeft());
         if (view == 3) {
@@ -238,7 +243,7 @@ void AddLegend(ReportPage &page, int view, const MapReportInput &input) {
         } else if (view == 6) {
             DrawLegend25(painter, kReportLegend25Box, 0, LegendStyle::Report(9));
         } else {
-            DrawLegend15(painter, kReportLegend15Box, scale, 0, LegendStyle::Report(10));
+            DrawLegend15(painter, kReportLegend15Box, scale, 0, LegendStyle::Report(10), hideRadii);
         }
         painter.translate(-frame.topLeft());
         FrameRect(painter, frame.adjusted(-1, -1, 1, 1));
@@ -263,7 +268,8 @@ void DrawOverlay(QPainter &painter, ReportOverlay overlay, const MapReportInput 
         break;
     case ReportOverlay::KeratometryAxes:
         if (input.options.keratometry)
-            DrawKeratometryAxes(painter, {cx, cy}, 1.0, exam.mmPerPixel, results.zones, results.grid, input.options.values);
+            DrawKeratometryAxes(painter, {cx, cy}, 1.0, exam.mmPerPixel, results.zones,
+                                input.elevation ? input.elevation->axial.grid : results.grid, input.options.values);
         break;
     case ReportOverlay::Cross: DrawCross(painter, cx, cy, crossArm); break;
     case ReportOverlay::Pupil:
@@ -295,9 +301,10 @@ QImage MapRaster(int view, const MapReportInput &input, double k) {
     const int cx = RoundToInt(exam.centreX * k);
     const int cy = RoundToInt(exam.centreY * k);
     QImage raster;
+    const SampleFilter samples = input.elevation ? ElevationSamples(input.elevation) : SampleFilter();
     switch (view) {
-    case 1: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Normalised, &results.scale, 0.0}, kBlack); break;
-    case 3: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Threshold, nullptr, input.threshold}); break;
+    case 1: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Normalised, &results.scale, 0.0, samples}, kBlack); break;
+    case 3: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Threshold, nullptr, input.threshold, samples}); break;
     default: raster = PowerRaster(width, height, k, cx, cy, exam, results.grid, {Colouring::Absolute, nullptr, 0.0}); break;
     }
     QImage map(width, height, QImage::Format_RGB32);
@@ -315,11 +322,16 @@ void PaintMap(QPainter &painter, int view, const MapReportInput &input, const Re
     painter.setClipRect(kReportMap);
     painter.translate(kReportMap.topLeft());
     if (view == 4) {
-        DrawTabularView(painter, TabularRowsOf(input.tabularPair, exam));
+        if (input.elevation)
+            DrawTabularView(painter, ElevationTabularRows(input.tabularPair, input.elevation->axialExam, input.elevation->rings),
+                            QStringLiteral("Elevação(µm)"));
+        else
+            DrawTabularView(painter, TabularRowsOf(input.tabularPair, exam));
         return;
     }
     if (view == 5) {
-        DrawNumericValues(painter, 8, exam.centreY, exam.centreX, 1.0, results.grid, exam, results.scale);
+        DrawNumericValues(painter, 8, exam.centreY, exam.centreX, 1.0, results.grid, exam, results.scale,
+                          input.elevation ? ElevationSamples(input.elevation) : SampleFilter());
     } else {
         const QTransform device = painter.deviceTransform();
         const double k = std::clamp(std::hypot(device.m11(), device.m12()), 1.0, kPrintRasterPerReportPixel);
@@ -334,9 +346,26 @@ void PaintMap(QPainter &painter, int view, const MapReportInput &input, const Re
     DrawAngleLabels(painter, 230, exam.centreX, exam.centreY, labels, 10, 20);
 }
 
+void AddSpotDiagram(ReportPage &page, const MapReportInput &input);
+
 // The map frame of view `view`. The page keeps its own copy of the map, so it can be painted
 // (printed, previewed) after the window's views are gone.
 void AddMap(ReportPage &page, int view, const MapReportInput &input, const ReportModule &module) {
+    if (view == 6 && module.elevation) {
+        // The two profile charts, fitted to the frame.
+        page.AddDrawing([](QPainter &painter) { painter.fillRect(kReportMap, Qt::white); });
+        QImage profile = input.profile;
+        if (profile.isNull()) {
+            profile = QImage(kReportMap.size(), QImage::Format_RGB32);
+            profile.fill(kWhite);
+        }
+        page.AddPicture({kReportMap, profile, true, true});
+        return;
+    }
+    if (view == 7) {
+        AddSpotDiagram(page, input);
+        return;
+    }
     if (view == 2) {
         // The 3D chart's picture, drawn for paper (dark figures on white), fitted to the frame.
         QImage surface(kReportMap.size(), QImage::Format_RGB32);
@@ -364,6 +393,35 @@ void AddMap(ReportPage &page, int view, const MapReportInput &input, const Repor
         PaintMap(painter, view, kept->input, *modulePointer);
         painter.restore();
         FrameRect(painter, kReportMap.adjusted(-1, -1, 1, 1));
+    });
+}
+
+// The spot diagram on white in black, its vertical scale at its left and its horizontal scale
+// below it, the three filling the 612 x 460 frame, one dot per report pixel.
+void AddSpotDiagram(ReportPage &page, const MapReportInput &input) {
+    const std::shared_ptr<const RefractionTrace> trace = input.trace;
+    const double f = input.exam->mmPerPixel;
+    page.AddDrawing([trace, f](QPainter &painter) {
+        painter.fillRect(kReportSpot, Qt::white);
+        if (trace) {
+            const QRect diagram(kReportSpot.left() + kSpotVerticalScaleWidth, kReportSpot.top(),
+                                kReportSpot.width() - kSpotVerticalScaleWidth, kReportSpot.height() - kSpotHorizontalScaleHeight);
+            const QRect vertical(kReportSpot.left(), kReportSpot.top(), kSpotVerticalScaleWidth, diagram.height());
+            const QRect horizontal(diagram.left(), diagram.bottom() + 1, diagram.width(), kSpotHorizontalScaleHeight);
+            QImage spot(diagram.size(), QImage::Format_RGB32), across(horizontal.size(), QImage::Format_RGB32),
+                down(vertical.size(), QImage::Format_RGB32);
+            const SpotGeometry geometry = SpotGeometryOf(*trace, f, spot.width(), spot.height());
+            DrawSpotDiagram(spot, *trace, geometry, kReportSpotColours);
+            DrawSpotScales(across, down, geometry, kReportSpotColours);
+            painter.drawImage(diagram.topLeft(), spot);
+            painter.drawImage(horizontal.topLeft(), across);
+            painter.drawImage(vertical.topLeft(), down);
+            painter.fillRect(QRect(vertical.left(), horizontal.top(), kSpotVerticalScaleWidth, kSpotHorizontalScaleHeight), Qt::black);
+        }
+        // Its white frame.
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(kReportSpot.adjusted(-1, -1, 0, 0));
     });
 }
 
@@ -408,9 +466,10 @@ void AddEyeImages(ReportPage &page, const MapReportInput &input) {
     }
 }
 
-void AddKeratometry(ReportPage &page, const std::array<QString, 9> &lines) {
-    page.AddText({816, 398}, QStringLiteral("Ceratometrias"), Arial(10, true));
-    const int tops[3] = {416, 503, 592};
+// `up` report pixels higher on the spot diagram's page.
+void AddKeratometry(ReportPage &page, const std::array<QString, 9> &lines, int up) {
+    page.AddText({816, 398 - up}, QStringLiteral("Ceratometrias"), Arial(10, true));
+    const int tops[3] = {416 - up, 503 - up, 592 - up};
     const char *zones[3] = {"3 mm", "5 mm", "7 mm"};
     const QColor colours[3] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
     for (std::size_t zone = 0; zone < 3; ++zone) {
@@ -421,6 +480,18 @@ void AddKeratometry(ReportPage &page, const std::array<QString, 9> &lines) {
             page.AddText(box.topLeft() + QPoint(14, 20 + 19 * static_cast<int>(line)), lines[3 * zone + line], Arial(9),
                          colours[line]);
     }
+}
+
+// The spot diagram's page moves the central power and radius below the keratometry.
+void AddSpotCentral(ReportPage &page, const std::array<QString, 3> &values, const ReportModule &module) {
+    page.AddDrawing([](QPainter &painter) {
+        painter.fillRect(kReportSpotCentral, Qt::white);
+        FrameRect(painter, kReportSpotCentral);
+    });
+    page.AddText({834, 629}, U(module.centralCaptions[0]), Arial(8));
+    page.AddText({925, 629}, values[0], Arial(8, true));
+    page.AddText({851, 648}, U(module.centralCaptions[1]), Arial(8));
+    page.AddText({925, 648}, values[1], Arial(8, true));
 }
 
 void AddCentral(ReportPage &page, const std::array<QString, 3> &values, const ReportModule &module) {
@@ -439,9 +510,9 @@ void AddCentral(ReportPage &page, const std::array<QString, 3> &values, const Re
 }  // namespace
 
 std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input) {
-    if (view < 1 || view > 6) throw std::invalid_argument("vista do relatório inválida: " + std::to_string(view));
     if (!input.exam || !input.results) throw std::invalid_argument("relatório sem mapa calculado");
     const ReportModule &module = input.module ? *input.module : kAxialReport;
+    if (view < 1 || view > module.viewCount) throw std::invalid_argument("vista do relatório inválida: " + std::to_string(view));
     auto report = std::make_unique<TfrmRelat>(U(module.caption), U(module.reportTitle));
     ReportPage &page = report->page();
 
@@ -449,12 +520,13 @@ std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input)
     AddMaker(page, input.model);
     AddPatient(page, input.header);
     AddTitle(page, module, view, input.header[3]);
-    AddLegend(page, view, input);
+    AddLegend(page, view, input, module);
     AddMap(page, view, input, module);
     AddReadout(page, view, input, module);
     AddEyeImages(page, input);
-    AddKeratometry(page, input.keratometry);
-    AddCentral(page, input.central, module);
+    AddKeratometry(page, input.keratometry, view == 7 ? 55 : 0);
+    if (view == 7) AddSpotCentral(page, input.central, module);
+    else AddCentral(page, input.central, module);
     return report;
 }
 

@@ -5,8 +5,10 @@
 // files and plain images.
 #pragma once
 
+#include "ElevationMap.h"
 #include "MapComputation.h"
 #include "Overlays.h"
+#include "Refraction.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,6 +43,9 @@ inline constexpr QRect kReportReadout{648, 194, 150, 82};
 inline constexpr QRect kReportFrontal{885, 136, 140, 110};
 inline constexpr QRect kReportLateral{885, 272, 140, 110};
 inline constexpr QRect kReportCentral{648, 609, 150, 60};  // the central readings' box
+// The spot diagram's frame with its scales, and its central readings' box.
+inline constexpr QRect kReportSpot{160, 192, 612, 460};
+inline constexpr QRect kReportSpotCentral{828, 624, 190, 42};
 // The 3D chart's picture is drawn at 300 dots per inch of the map frame.
 inline constexpr QSize kReportSurfaceSize{2000, 1500};
 
@@ -119,15 +124,17 @@ struct ReportModule {
     const char *reportTitle;                  // the document name
     const char *titleLabel;                   // before the view name
     const char *caption;                      // the report form's caption
-    std::array<const char *, 6> viewNames;    // by view number 1..6
+    std::array<const char *, 7> viewNames;    // by view number 1..7
     std::array<ReportOverlay, 5> overlays;    // order on the finished views (view 5: the circle only)
     int crossArm;                             // of the centre cross and the marker cross
     ReportMarks marks;
     std::array<const char *, 4> readoutCaptions;
     std::array<const char *, 3> centralCaptions;
+    int viewCount = 6;           // 7 with the spot diagram of the refractive map
+    bool elevation = false;      // signed values in µm: legend without radii, view 6 the profile
 };
 
-inline constexpr std::array<const char *, 6> kReportViewNames{"Color", "3D", "Threshold", "Tabular", "Numérico", "Absoluto"};
+inline constexpr std::array<const char *, 7> kReportViewNames{"Color", "3D", "Threshold", "Tabular", "Numérico", "Absoluto", "PSF"};
 inline constexpr std::array<const char *, 4> kReportReadoutCaptions{"Ângulo:", "Distância:", "Dioptria:", "Raio:"};
 inline constexpr std::array<const char *, 3> kReportCentralCaptions{"Dioptria Central:", "Raio Central:", "Maior Diop.:"};
 
@@ -174,6 +181,9 @@ struct MapReportInput {
     QImage frontal;                       // camera image, 640 x 480; null when absent
     QImage lateral;                       // null when absent
     QImage surface;                       // view 2: the 3D chart's picture
+    QImage profile;                       // the elevation map's view 6: its two profile charts
+    std::shared_ptr<const ElevationResults> elevation;  // the elevation map's samples and axial powers
+    std::shared_ptr<const RefractionTrace> trace;       // the refractive map's rays, for view 7
     QString programDirectory;             // of the installation whose clinic files are printed
 };
 
@@ -181,7 +191,8 @@ struct MapReportInput {
 // ClinicFiles.h); null when there is none.
 QImage ClinicLogo(const QString &programDirectory);
 
-// A new report form holding view `view` (1..6, the window's tab index + 1). Throws
+// A new report form holding view `view` (1..6, 7 on the refractive map; the window's tab
+// index + 1). Throws
 // std::invalid_argument for another view number or a missing exam or computation.
 std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input);
 

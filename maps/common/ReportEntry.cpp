@@ -2,6 +2,8 @@
 
 #include "Surface3D.h"
 #include "ModuleExam.h"
+#include "ElevationReport.h"
+#include "ProfileCharts.h"
 #include "RefractiveReport.h"
 #include "TextList.h"
 
@@ -14,6 +16,7 @@ namespace orvia::maps {
 
 const ReportModule &ReportModuleOf(const MapModuleKind &kind) {
     if (kind.refractive) return kRefractiveReport;
+    if (kind.elevation) return kElevationReport;
     return kind.tangential ? kTangentialReport : kAxialReport;
 }
 
@@ -41,6 +44,12 @@ MapReportInput ReportInputFromViews(const MapModuleKind &kind, const MapViews &v
     input.keyBelow = QStringLiteral("< ") + views.ThresholdText();
     input.keyAbove = QStringLiteral("> ") + views.ThresholdText();
     input.programDirectory = programDirectory;
+    input.elevation = views.elevation();
+    input.trace = views.trace();
+    if (input.elevation) {
+        input.keyBelow += QStringLiteral(" µm");
+        input.keyAbove += QStringLiteral(" µm");
+    }
     return input;
 }
 
@@ -52,7 +61,8 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
         // Fonts, pictures and the printer need a graphical application.
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             throw std::runtime_error("RelatorioPDF precisa de uma aplicação gráfica");
-        if (view < 1 || view > 6) throw std::invalid_argument("vista do relatório inválida: " + std::to_string(view));
+        if (view < 1 || view > ReportModuleOf(kind).viewCount)
+            throw std::invalid_argument("vista do relatório inválida: " + std::to_string(view));
         if (!pdfPath || !*pdfPath) throw std::invalid_argument("arquivo PDF não informado");
         if (!params) throw std::invalid_argument("parâmetros do aparelho não informados");
         // The 3D chart draws with OpenGL, which the "offscreen" platform lacks.
@@ -61,8 +71,11 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
 
         const double f = params->correctionFactor;
         MapExam exam = CopyExam(m, counts, d, pupil, centreX, centreY, f);
-        PrepareModuleExam(kind, exam, params->z0);
+        std::shared_ptr<const RefractionTrace> trace;
+        PrepareModuleExam(kind, exam, params->z0, &trace);
         MapViews views(kind, std::move(exam), std::nullopt, ProgramDirectory());
+        views.SetTargetOffset(params->z0);
+        views.SetRefractionTrace(trace);
         views.Compute();
 
         MapReportInput input = ReportInputFromViews(kind, views, QString::fromStdString(ProgramDirectory()));
@@ -72,6 +85,7 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
         input.model = static_cast<int>(std::trunc(params->model));
         if (view == 2)
             input.surface = RenderSurfaceImage(views.results().surface, views.results().scale, kReportSurfaceSize, SurfaceLook::Paper);
+        if (view == 6 && kind.elevation) input.profile = RenderProfileCharts(views.Profile(kStartProfileAngle), kStartProfileAngle, kReportProfileSize);
 
         BuildMapReport(view, input)->WritePdf(QString::fromUtf8(pdfPath));
         return 0;

@@ -21,7 +21,8 @@ MapReportInput ReportInputFromViews(const MapModuleKind &kind, const MapViews &v
 
 // Computes the map of the exam as the window does when it opens (the tangential module
 // converts the powers first), with no operator marks and the window's first options, builds
-// view `view` (1..6) of the report and writes it to `pdfPath` (UTF-8). The header stream may
+// view `view` (1..6, 7 on the refractive map; the elevation map's profile at its first angle,
+// 90 degrees) of the report and writes it to `pdfPath` (UTF-8). The header stream may
 // be null. View 2 draws the 3D chart, which needs a display with OpenGL. Returns 0, or -1
 // after writing the failure to stderr.
 int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double centreX, double centreY,

@@ -52,7 +52,7 @@ TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table) {
     return rows;
 }
 
-void DrawTabularView(QPainter &painter, const TabularRows &rows) {
+void DrawTabularView(QPainter &painter, const TabularRows &rows, const QString &valueHeading) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -68,12 +68,12 @@ void DrawTabularView(QPainter &painter, const TabularRows &rows) {
     // Headings in 10-point bold, the rows in 10-point normal, all black.
     painter.setFont(MapFont(QStringLiteral("Arial"), 10, true));
     const struct {
-        const char *text;
+        QString text;
         int x;
-    } headings[] = {{"Anel", 45}, {"Dist(mm)", 105}, {"Raio", 175}, {"Dioptria", 225}};
+    } headings[] = {{QStringLiteral("Anel"), 45}, {QStringLiteral("Dist(mm)"), 105}, {QStringLiteral("Raio"), 175}, {valueHeading, 225}};
     for (const auto &heading : headings) {
-        TextOut(painter, heading.x, 50, QString::fromUtf8(heading.text));
-        TextOut(painter, heading.x + 320, 50, QString::fromUtf8(heading.text));
+        TextOut(painter, heading.x, 50, heading.text);
+        TextOut(painter, heading.x + 320, 50, heading.text);
     }
     painter.setFont(MapFont(QStringLiteral("Arial"), 10));
     WriteRows(painter, rows.nasal, 60);

@@ -34,7 +34,8 @@ TabularRows BuildTabularView(int pair, const MapExam &exam, QImage &table);
 // The rows alone.
 TabularRows TabularRowsOf(int pair, const MapExam &exam);
 // Draws those texts and the line of `rows` on the painter's 640 x 480 area at its origin (on
-// a printer page, as texts and a line rather than a picture).
-void DrawTabularView(QPainter &painter, const TabularRows &rows);
+// a printer page, as texts and a line rather than a picture); the last column headed
+// `valueHeading` ("Dioptria", or "Elevação(µm)" on the elevation map).
+void DrawTabularView(QPainter &painter, const TabularRows &rows, const QString &valueHeading = QStringLiteral("Dioptria"));
 
 }  // namespace orvia::maps

@@ -7,13 +7,14 @@
 
 namespace orvia::maps {
 
-QImage DrawThumbnail(const MapExam &exam, const MapResults &results, const ThumbnailStyle &style) {
+QImage DrawThumbnail(const MapExam &exam, const MapResults &results, const ThumbnailStyle &style,
+                     const SampleFilter &hasValue) {
     constexpr int cx = kThumbnailWidth / 2;
     constexpr int cy = kThumbnailHeight / 2;
     // The map is drawn around the middle of the picture at one pixel per camera pixel,
     // wherever the exam's centre lay in the camera image.
     QImage image = PowerRaster(kThumbnailWidth, kThumbnailHeight, 1.0, cx, cy, exam, results.grid,
-                               {Colouring::Normalised, &results.scale, 0.0}, 0xFFFFFFFFu);
+                               {Colouring::Normalised, &results.scale, 0.0, hasValue}, 0xFFFFFFFFu);
     {
         QPainter painter(&image);
         LabelStyle labels;

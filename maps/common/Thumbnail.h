@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MapComputation.h"
+#include "Rasters.h"
 
 #include <QImage>
 
@@ -18,6 +19,8 @@ inline constexpr ThumbnailStyle kTangentialThumbnail{170, 160};
 inline constexpr int kThumbnailWidth = 640;
 inline constexpr int kThumbnailHeight = 480;
 
-QImage DrawThumbnail(const MapExam &exam, const MapResults &results, const ThumbnailStyle &style);
+// `hasValue` says which samples hold a value when the map's values are signed (elevations).
+QImage DrawThumbnail(const MapExam &exam, const MapResults &results, const ThumbnailStyle &style,
+                     const SampleFilter &hasValue = {});
 
 }  // namespace orvia::maps

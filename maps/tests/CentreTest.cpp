@@ -74,6 +74,7 @@ TEST(MapCentre, RenderedExamsHaveValuesFromTheApexOutAndARealCentralPower) {
 
 TEST(MapCentre, TheAxialThumbnailHasNoWhiteInsideRingOne) {
     QLibrary axial(QStringLiteral(AXIAL_LIBRARY));
+    axial.setLoadHints(QLibrary::PreventUnloadHint);  // kept mapped, as the program keeps it
     ASSERT_TRUE(axial.load()) << axial.errorString().toStdString();
     const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(axial.resolve("Visualizar"));
     ASSERT_NE(visualizar, nullptr);

@@ -19,6 +19,9 @@ struct Plugin {
     OrviaInfoMapaFn info = nullptr;
     OrviaVisualizarFn visualizar = nullptr;
     explicit Plugin(const char *path) : library(QString::fromUtf8(path)) {
+        // Released but kept mapped, as the program keeps them: Qt's font cache may still hold
+        // the font names a plug-in drew with.
+        library.setLoadHints(QLibrary::PreventUnloadHint);
         EXPECT_TRUE(library.load()) << library.errorString().toStdString();
         info = reinterpret_cast<OrviaInfoMapaFn>(library.resolve("InfoMapa"));
         visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));

@@ -1,0 +1,35 @@
+// The elevation map module: how far the rebuilt cornea lies in front of or behind a reference
+// sphere, in micrometres, and its profile along a chosen meridian.
+#include "ElevationEntry.h"
+#include "MapEntry.h"
+#include "PluginSupport.h"
+#include "ReportEntry.h"
+
+extern "C" {
+
+int32_t InfoMapa(OrviaStream *info) {
+    return orvia::maps::WriteModuleInfo(info, {"Mapa Elevação", "1", "6", "1.0"});
+}
+
+int32_t ProcessaMapa(void *hostWindow, OrviaStream *frontalImage, OrviaStream *lateralImage, double centreX,
+                     double centreY, OrviaStream *header, const OrviaMeridianGrid m, const OrviaMeridianCounts counts,
+                     const OrviaMeridianGrid d, const OrviaPupilBox pupil, const OrviaDeviceParams *params) {
+    return orvia::maps::ShowMap(orvia::maps::kElevationModule, hostWindow, frontalImage, lateralImage, centreX, centreY, header, m,
+                                counts, d, pupil, params);
+}
+
+int32_t Visualizar(void *hostWindow, OrviaStream *outImage, OrviaStream * /*eyeImage*/, double centreX, double centreY,
+                   const OrviaMeridianGrid m, const OrviaMeridianCounts counts, const OrviaMeridianGrid d,
+                   const OrviaPupilBox pupil, OrviaKeratometrySummary *summary, double correctionFactor) {
+    return orvia::maps::VisualizeElevation(hostWindow, outImage, centreX, centreY, m, counts, d, pupil, summary,
+                                           correctionFactor);
+}
+
+int32_t RelatorioPDF(OrviaStream *header, double centreX, double centreY, const OrviaMeridianGrid m,
+                     const OrviaMeridianCounts counts, const OrviaMeridianGrid d, const OrviaPupilBox pupil,
+                     const OrviaDeviceParams *params, int32_t view, const char *pdfPath) {
+    return orvia::maps::WriteReportPdf(orvia::maps::kElevationModule, header, centreX, centreY, m, counts, d, pupil, params, view,
+                                       pdfPath);
+}
+
+}  // extern "C"
