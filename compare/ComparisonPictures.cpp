@@ -45,7 +45,7 @@ QString Number(double value) { return QString::fromStdString(FormatFloat("0.00",
 
 }  // namespace
 
-int MapGeometry::cx() const { return maps::RoundToInt(320 * scale); }
+int MapGeometry::cx() const { return maps::RoundToInt(320 * scale) + shifted; }
 int MapGeometry::cy() const { return maps::RoundToInt(240 * scale) + lowered; }
 
 QImage ExamRaster(const MapGeometry &geometry, const ExamGrids &exam, const maps::PolarPowerGrid &grid, int margin) {

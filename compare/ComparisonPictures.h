@@ -17,12 +17,14 @@ class QPainter;
 namespace orvia::compare {
 
 // A raster bitmap of width x height with `scale` bitmap pixels per camera pixel; its map
-// centre is the camera point (320, 240) times the scale, rounded, moved down by `lowered`.
+// centre is the camera point (320, 240) times the scale, rounded, moved down by `lowered`
+// and right by `shifted` (negative: up or left).
 struct MapGeometry {
     int width = 0;
     int height = 0;
     double scale = 1.0;
     int lowered = 0;
+    int shifted = 0;
     int cx() const;
     int cy() const;
 };
