@@ -40,9 +40,9 @@ if(NOT EXISTS "${INI}")
     "[BACKUP]${CRLF}"
     "MODULO=${MODULE_DIR}/Backup.so${CRLF}"
     "AUTO=0${CRLF}"
-    "AUTO_OP1_1=0${CRLF}"
+    "AUTO_OP1_1=5${CRLF}"
     "AUTO_OP1_2=0${CRLF}"
-    "AUTO_OP2=0${CRLF}"
+    "AUTO_OP2=200${CRLF}"
     "${CRLF}"
     "[MODULOS]${CRLF}"
     "DIGITALIZACAO=${MODULE_DIR}/Captor.so${CRLF}"
@@ -64,4 +64,23 @@ if(NOT EXISTS "${INI}")
     "DICAS=0${CRLF}")
   file(WRITE "${INI}" "${TEXT}")
   message(STATUS "Created ${INI}")
+endif()
+
+# The backup's medium file: the destination directory is chosen in the backup dialog (or given
+# to orvia-cli); the first medium is number 1.
+set(BACKUP_INI "${DATA_DIR}/BackUp.ini")
+if(NOT EXISTS "${BACKUP_INI}")
+  set(CRLF "\r\n")
+  string(CONCAT TEXT
+    "[BACKUP]${CRLF}"
+    "TipoBkp=ZIP${CRLF}"
+    "Destino=${CRLF}"
+    "DiscoAtual=1${CRLF}"
+    "ArquivoAtual=1${CRLF}"
+    "NumArquivos=0${CRLF}"
+    "NumArquivosLau=0${CRLF}"
+    "NumExamDisco=0${CRLF}"
+    "NumLauDisco=0${CRLF}")
+  file(WRITE "${BACKUP_INI}" "${TEXT}")
+  message(STATUS "Created ${BACKUP_INI}")
 endif()

@@ -97,10 +97,19 @@ const Fields &Physician() {
 // A milder cone than the example Central05 on the left eye, mirrored like it.
 constexpr const char *kMildConeLeft = "keratoconus:7.65,-0.25,-0.20,0.30,0.020,2.40";
 
+// Refractive surgery on both eyes: myopic corneas before, and after a central myopic ablation
+// (about 4.5 D flatter at the apex, oblate as an ablated cornea becomes) at the first visit
+// after surgery and at two later follow-ups with slight regression.
+constexpr const char *kMyopicRightBefore = "conic:7.72,-0.22";
+constexpr const char *kMyopicLeftBefore = "conic:7.80,-0.20";
+constexpr const char *kAblatedRight[] = {"conic:8.62,0.55", "conic:8.55,0.48", "conic:8.50,0.44"};
+constexpr const char *kAblatedLeft[] = {"conic:8.66,0.55", "conic:8.60,0.49", "conic:8.55,0.45"};
+
 // A central cone on the right eye that steepens from visit to visit (its last state is the
 // example Central01), beside a milder, stable one on the left; normal corneas before cataract
 // surgery; stable with-the-rule astigmatism seen twice before refractive surgery; irregular
-// astigmatism after trauma; an inferior cone without progression.
+// astigmatism after trauma; an inferior cone without progression; myopia before and after
+// refractive surgery on both eyes.
 const std::vector<DemoPatient> &Patients() {
     static const std::vector<DemoPatient> patients = {
         {{{"Nome", QStringLiteral("Mariana Albuquerque Costa")},
@@ -199,6 +208,33 @@ const std::vector<DemoPatient> &Patients() {
            {{"OD", "Periférico01", nullptr, "Ceratocone inferior."},
             {"OS", "Periférico05", nullptr, "Ceratocone inferior."}}},
           {10, QTime(9, 35), {{"OD", "Periférico01", nullptr, "Sem progressão em relação ao exame anterior."}}}}},
+        {{{"Nome", QStringLiteral("Thiago Martins Ribeiro")},
+          {"Sexo", QStringLiteral("M")},
+          {"EstadoCivil", QStringLiteral("S")},
+          {"DataNascimento", QDate(1993, 9, 21)},
+          {"RG", QStringLiteral("38.275.140-9")},
+          {"Cidade", QStringLiteral("Sorocaba")},
+          {"Estado", QStringLiteral("SP")},
+          {"Profissao", QStringLiteral("Analista de sistemas")},
+          {"Convenio", QStringLiteral("Particular")},
+          {"Fone", QStringLiteral("15996328471")}},
+         {{240,
+           QTime(9, 0),
+           {{"OD", "Normal01", kMyopicRightBefore, "Miopia. Avaliação pré-operatória de cirurgia refrativa.",
+             "Lentes de contato gelatinosas suspensas duas semanas antes do exame."},
+            {"OS", "Normal05", kMyopicLeftBefore, "Miopia. Avaliação pré-operatória de cirurgia refrativa."}}},
+          {225,
+           QTime(10, 30),
+           {{"OD", "Normal01", kAblatedRight[0], "Pós-operatório de PRK: aplanamento central."},
+            {"OS", "Normal05", kAblatedLeft[0], "Pós-operatório de PRK: aplanamento central."}}},
+          {135,
+           QTime(14, 0),
+           {{"OD", "Normal01", kAblatedRight[1], "Leve regressão do efeito refrativo."},
+            {"OS", "Normal05", kAblatedLeft[1]}}},
+          {30,
+           QTime(15, 20),
+           {{"OD", "Normal01", kAblatedRight[2], "Regressão discreta, estável em relação ao exame anterior."},
+            {"OS", "Normal05", kAblatedLeft[2], "Regressão discreta."}}}}},
     };
     return patients;
 }

@@ -41,6 +41,12 @@ int SimulateCommand(const std::vector<std::string> &arguments);
 // DIR/frontal.bmp and DIR/lateral.bmp. kExitRefused when no frame was accepted.
 int CaptureCommand(const std::vector<std::string> &arguments);
 
+// findings --od DIR/NAME|none --os DIR/NAME|none [--tangential] --factor F [--maps DIR]: the
+// opening texts of a new report for those exams, measured by the Axial (or Tangencial) plug-in
+// of the installation's map directory (or DIR), as one JSON object with the boxes "CE", "OD",
+// "OS" and "CO" (an empty text for an eye of none).
+int FindingsCommand(const std::vector<std::string> &arguments);
+
 // elevation --exam DIR/NAME --factor F [--radius R]: the exam's ring elevations over the
 // reference sphere (the mean axial radius, or R) with the installation's z0, as one JSON object:
 // referenceRadius (mm), counts, and 360 x 17 arrays height (mm), cornea, sphere and elevation (µm).
@@ -50,11 +56,11 @@ int ElevationCommand(const std::vector<std::string> &arguments);
 // (mm) of the axial ray at every ring, 360 x 17, with counts, as one JSON object.
 int RefractionCommand(const std::vector<std::string> &arguments);
 
-// findings --od DIR/NAME|none --os DIR/NAME|none [--tangential] --factor F [--maps DIR]: the
-// opening texts of a new report for those exams, measured by the Axial (or Tangencial) plug-in
-// of the installation's map directory (or DIR), as one JSON object with the boxes "CE", "OD",
-// "OS" and "CO" (an empty text for an eye of none).
-int FindingsCommand(const std::vector<std::string> &arguments);
+// difference --pre DIR/NAME --post DIR/NAME --factor F [--tangential]: the difference of two
+// exams (post minus pre) as the comparison maps compute it, as one JSON object: mean, high,
+// low, step and the 15 levels of its scale (null and empty without a valid ring beyond the
+// apex), difference (360 x 17, D) and rings (the last ring used per meridian).
+int DifferenceCommand(const std::vector<std::string> &arguments);
 
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);

@@ -1,4 +1,5 @@
 // orvia-cli: batch and test access to the exam files and the libraries of an installation.
+#include "BackupCommands.h"
 #include "Commands.h"
 
 #include <functional>
@@ -22,16 +23,20 @@ int Fail(const std::string &message) {
 int main(int argc, char **argv) {
     using Command = std::function<int(const std::vector<std::string> &)>;
     const std::map<std::string, Command> commands = {
+        {"backup", orvia::cli::BackupCommand},
         {"capture", orvia::cli::CaptureCommand},
+        {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
         {"elevation", orvia::cli::ElevationCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},
         {"refraction", orvia::cli::RefractionCommand},
         {"report", orvia::cli::ReportCommand},
+        {"restore", orvia::cli::RestoreCommand},
         {"simulate", orvia::cli::SimulateCommand},
         {"summary", orvia::cli::SummaryCommand},
         {"unscramble", orvia::cli::UnscrambleCommand},
+        {"verify-backup", orvia::cli::VerifyBackupCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::string names;

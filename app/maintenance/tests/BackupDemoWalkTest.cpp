@@ -67,10 +67,13 @@ TEST_F(BackupDemoWalk, BackupAndRestoreOfTheDemonstrationClinic) {
     for (records::TTable *table : {&data->tblPacientes, &data->tblMedicos, &data->tblExames, &data->tblLaudos})
         ASSERT_TRUE(table->Open());
     int exams = 0;
+    int patientsBefore = 0;
     {
         QSqlQuery count(data->database());
         ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM Exames.Exames") && count.next());
         exams = count.value(0).toInt();
+        ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM Pacientes.Pacientes") && count.next());
+        patientsBefore = count.value(0).toInt();
     }
     ASSERT_GT(exams, 0);
 
@@ -110,7 +113,7 @@ TEST_F(BackupDemoWalk, BackupAndRestoreOfTheDemonstrationClinic) {
     EXPECT_EQ(found, exams);
     QSqlQuery patients(data->database());
     ASSERT_TRUE(patients.exec("SELECT COUNT(*) FROM Pacientes.Pacientes") && patients.next());
-    EXPECT_EQ(patients.value(0).toInt(), 5);
+    EXPECT_EQ(patients.value(0).toInt(), patientsBefore);  // the deleted patient is back
     form.close();
     qunsetenv("ORVIA_PROGRAM_DIR");
 }

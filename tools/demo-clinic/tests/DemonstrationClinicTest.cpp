@@ -80,7 +80,7 @@ TEST(DemonstrationClinicTest, IsMadeOnceWithExamsOfBothEyesThatReadBack) {
     const DemonstrationClinic clinic = MakeDemonstrationClinic(installation.programDir);
     ASSERT_EQ(clinic.outcome, DemonstrationOutcome::Created);
     EXPECT_EQ(clinic.markerPath, installation.Marker());
-    EXPECT_EQ(clinic.patients.size(), 5u);
+    EXPECT_EQ(clinic.patients.size(), 6u);
     ASSERT_GE(clinic.exams.size(), 10u);
 
     auto data = installation.Data();
@@ -90,7 +90,7 @@ TEST(DemonstrationClinicTest, IsMadeOnceWithExamsOfBothEyesThatReadBack) {
     EXPECT_FALSE(data->tblMedicos.IsNull(QStringLiteral("CRM")));
     EXPECT_FALSE(data->tblMedicos.IsNull(QStringLiteral("RG")));
 
-    ASSERT_EQ(data->tblPacientes.RecordCount(), 5);
+    ASSERT_EQ(data->tblPacientes.RecordCount(), 6);
     QSet<QString> names;
     for (TTable &p = data->tblPacientes; !p.Eof(); p.Next()) {
         names.insert(p.AsString(QStringLiteral("Nome")));
@@ -98,7 +98,7 @@ TEST(DemonstrationClinicTest, IsMadeOnceWithExamsOfBothEyesThatReadBack) {
         EXPECT_TRUE(p.AsDate(QStringLiteral("DataNascimento")).isValid());
         EXPECT_FALSE(p.IsNull(QStringLiteral("Sexo")));
     }
-    EXPECT_EQ(names.size(), 5);
+    EXPECT_EQ(names.size(), 6);
 
     // Every exam: a complete row, three files under its key that read back as a measurement.
     ASSERT_EQ(data->tblExames.RecordCount(), static_cast<int>(clinic.exams.size()));
@@ -159,6 +159,18 @@ TEST(DemonstrationClinicTest, IsMadeOnceWithExamsOfBothEyesThatReadBack) {
     EXPECT_GE(repeated, 3);
     EXPECT_EQ(progressing, 1);
 
+    // Refractive surgery on both eyes of one patient: four exams in time order, the second
+    // clearly flatter than the first, the two follow-ups slightly steeper than the second.
+    int operated = 0;
+    for (const auto &[eye, exams] : eyes) {
+        if (exams.size() != 4) continue;
+        auto ordered = exams;
+        std::sort(ordered.begin(), ordered.end());
+        operated += ordered[1].second < ordered[0].second - 3 && ordered[2].second > ordered[1].second &&
+                    ordered[3].second > ordered[1].second && ordered[3].second < ordered[0].second - 2;
+    }
+    EXPECT_EQ(operated, 2);
+
     // The marker says what it is; a second run finds it and does nothing.
     std::ifstream marker(installation.Marker());
     std::string line;
@@ -169,7 +181,7 @@ TEST(DemonstrationClinicTest, IsMadeOnceWithExamsOfBothEyesThatReadBack) {
     const DemonstrationClinic again = MakeDemonstrationClinic(installation.programDir);
     EXPECT_EQ(again.outcome, DemonstrationOutcome::AlreadyMade);
     EXPECT_TRUE(again.exams.empty());
-    EXPECT_EQ(installation.Rows(), (std::array<int, 3>{1, 5, static_cast<int>(clinic.exams.size())}));
+    EXPECT_EQ(installation.Rows(), (std::array<int, 3>{1, 6, static_cast<int>(clinic.exams.size())}));
     EXPECT_EQ(installation.ExamsDirEntries(), entries);
 }
 
