@@ -14,7 +14,8 @@ int ReportCommand(const std::vector<std::string> &arguments) {
     double factor = 0.0;
     if (!ParseFactor(options["factor"], factor)) return Fail("fator de correção inválido: " + options["factor"]);
     int32_t view = 0;
-    if (!TryParseInteger(options["view"], view) || view < 1 || view > 6) return Fail("vista inválida (1 a 6): " + options["view"]);
+    // Views 1 to 6, and 7 ("PSF") of the refractive map; the plug-in refuses a view it lacks.
+    if (!TryParseInteger(options["view"], view) || view < 1 || view > 7) return Fail("vista inválida (1 a 7): " + options["view"]);
     ExamData exam;
     if (const std::string error = ReadExam(options["exam"], exam); !error.empty()) return Fail(error);
 

@@ -2,6 +2,8 @@
 #include "CliExams.h"
 #include "CliRun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -59,6 +61,35 @@ TEST(SummaryCommand, RefusesBadArgumentsAndInput) {
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
+}
+
+// The refractive and elevation plug-ins of the same map directory: the refractive summary in
+// refractive powers (lower than the axial 43.5 D on a cornea of that axial power everywhere,
+// radii 1000 / P), the elevation one in the axial powers, both with a thumbnail.
+TEST(SummaryCommand, RefractiveAndElevationPlugins) {
+    testing::TempDir dir;
+    const QString exam = WriteSphere(dir);
+    const QFileInfo axial(QStringLiteral(AXIAL_LIBRARY));
+    const auto plugin = [&](const char *name) { return axial.dir().filePath(QLatin1String(name) + '.' + axial.suffix()); };
+    const CliResult refractive = RunCli({"summary", "--plugin", plugin("Refrativo"), "--exam", exam, "--factor", "0.024"});
+    ASSERT_EQ(refractive.status, 0) << refractive.err.toStdString();
+    const QJsonObject r = QJsonDocument::fromJson(refractive.out).object();
+    EXPECT_GT(r["SteepPower"].toDouble(), 30.0);
+    EXPECT_LT(r["SteepPower"].toDouble(), 43.0);
+    EXPECT_NEAR(r["SteepRadius"].toDouble(), 1000.0 / r["SteepPower"].toDouble(), 0.01);
+
+    const QString thumbnail = QString::fromStdString(dir / "e.bmp");
+    const CliResult elevation =
+        RunCli({"summary", "--plugin", plugin("Elevacao"), "--exam", exam, "--factor", "0.024", "--thumbnail", thumbnail});
+    ASSERT_EQ(elevation.status, 0) << elevation.err.toStdString();
+    const QJsonObject e = QJsonDocument::fromJson(elevation.out).object();
+    EXPECT_DOUBLE_EQ(e["SteepPower"].toDouble(), 43.5);
+    EXPECT_DOUBLE_EQ(e["FlatRadius"].toDouble(), 337.5 / 43.5);
+    EXPECT_DOUBLE_EQ(e["MaxPower"].toDouble(), 43.5);
+    const auto image = LoadBmp(thumbnail.toStdString());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
+    EXPECT_NE(image->at(330, 245), 0xFFFFFFFFu);  // the map near its centre
 }
 
 }  // namespace
