@@ -25,6 +25,7 @@ int main(int argc, char **argv) {
     const std::map<std::string, Command> commands = {
         {"backup", orvia::cli::BackupCommand},
         {"capture", orvia::cli::CaptureCommand},
+        {"compare", orvia::cli::CompareCommand},
         {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
         {"elevation", orvia::cli::ElevationCommand},

@@ -4,13 +4,19 @@
 // ORVIA_WALK_SHOTS set to a directory, each step's window is saved there as a PNG.
 #include "DemonstrationClinic.h"
 #include "ExplorerFixture.h"
+#include "Laudo.h"
 #include "NovoExame.h"
 #include "ProcessFormats.h"
+#include "ScriptedPrinting.h"
 #include "SearchPanel.h"
+#include "WizardLaudo.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -167,6 +173,52 @@ TEST_F(ExplorerDemoWalk, WhatIsStoredAndOpenedIsWhatTheScreenShows) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo = ?", patient), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE CodPaciente = ?", patient), static_cast<int>(exams.size()));
     Shot("6-paciente-excluido");
+}
+
+// A written report of the clinic's busiest patient, from its latest exams of both eyes: the
+// findings are measured by the installed Axial module and the printed page carries them with
+// the patient, the physician and the exams. ORVIA_REPORT_PDF keeps a copy of the page.
+TEST_F(ExplorerDemoWalk, AReportOfAPatientIsWrittenFromItsExamsAndPrinted) {
+    QFile::copy(QStringLiteral(AXIAL_LIBRARY), QString::fromStdString(Path("mapas/Axial")) + LibrarySuffix());
+    const auto [patient, exams] = BusiestPatient();
+    const QString name = PatientName(patient);
+    TfrmExames &form = Show();
+    Select(name);
+
+    const QString pdf = QString::fromStdString(Path("laudo.pdf"));
+    QString right, left, od;
+    QTimer::singleShot(0, [&] {
+        auto *wizard = qobject_cast<reports::TfrmWizLaudo *>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->cbOD()->setCurrentIndex(0);
+        wizard->cbOS()->setCurrentIndex(0);
+        right = wizard->cbOD()->currentText();
+        left = wizard->cbOS()->currentText();
+        wizard->SetEditorHook([&](reports::TfrmLaudo &editor) {
+            od = editor.box(reports::kOD)->toPlainText();
+            ScriptedPrinting printing(pdf, QStringLiteral("Recepção"));
+            editor.btnImprimir()->click();
+            ui.answer = ui::DialogAnswer::No;  // closed without storing
+            QTimer::singleShot(0, &editor, &QDialog::close);
+        });
+        wizard->btnOK()->click();
+    });
+    form.button("ToolButton6")->click();
+    ASSERT_TRUE(right.startsWith("OD") && left.startsWith("OS")) << right.toStdString() << " / " << left.toStdString();
+    // The right eye's opening sentence holds its measured keratometry.
+    EXPECT_TRUE(od.contains(QRegularExpression("\\d\\d[.,]\\d\\d D"))) << od.toStdString();
+
+    QProcess tool;
+    tool.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString &expected : {name, QString("Dra. Helena Moraes"), right, left, QString("Mapa Tipo Axial"),
+                                    QString("Olho Direito"), QString("Olho Esquerdo"), QString("Conclusão")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    if (const QString copy = qEnvironmentVariable("ORVIA_REPORT_PDF"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(pdf, copy);
+    }
 }
 
 }  // namespace
