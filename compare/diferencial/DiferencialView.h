@@ -3,21 +3,16 @@
 // its 800 x 581 design enlarged to fit; the maps are drawn at the displayed size.
 #pragma once
 
+#include "ComparisonLayout.h"
 #include "DiferencialMaps.h"
 #include "DiferencialPage.h"
 
 #include <QDialog>
-#include <QRect>
-
-#include <functional>
-#include <vector>
 
 class QLabel;
 class QPushButton;
 
 namespace orvia::compare::diferencial {
-
-inline constexpr QSize kWindowDesign{800, 581};
 
 class TfrmMapa : public QDialog {
     Q_OBJECT
@@ -27,7 +22,7 @@ public:
     const DifferentialMaps &maps() const { return maps_; }
     const ComparisonInput &input() const { return input_; }
     // Displayed pixels per design pixel; 1 until the window is laid out on the screen.
-    double zoom() const { return zoom_; }
+    double zoom() const { return layout_.zoom(); }
     // Lays the design out on a window of `size`: the zoom of the smaller ratio, the design
     // centred, the pictures redrawn at the new zoom.
     void LayOut(QSize size);
@@ -45,23 +40,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // A widget at its design place, with the design pixel size of its font (0: keep it).
-    struct Placed {
-        QWidget *widget;
-        QRect design;
-        int fontPixels;
-    };
-    template <class W> W *Place(W *widget, QRect design, int fontPixels);
-    QLabel *Text(const QString &text, QRect design, const char *name, QColor colour, int fontPixels, bool bold = false);
-    QLabel *Caption(const QString &text, QRect design, const char *name);
-    QLabel *Picture(QRect design, const char *name);
-    QPushButton *Button(const QString &text, QRect design, const char *name);
     void DrawPictures();
 
     ComparisonInput input_;
     DifferentialMaps maps_;
-    std::vector<Placed> placed_;
-    double zoom_ = 0.0;
+    DesignLayout layout_;
 };
 
 }  // namespace orvia::compare::diferencial
