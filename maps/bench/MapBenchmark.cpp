@@ -1,4 +1,4 @@
-// Speed of the thumbnail entry point and of its parts, and of the map window, on a full exam
+// Speed of the thumbnail entry points and of their parts, and of the map window, on a full exam
 // (17 valid rings on every meridian). Run: build/maps/bench/orvia_map_benchmark (inside Xvfb
 // or offscreen).
 #include "Inicial.h"
@@ -40,10 +40,12 @@ MapExam FullExam() {
     return exam;
 }
 
-void BM_Visualizar(benchmark::State &state) {
-    QLibrary library(QStringLiteral(AXIAL_LIBRARY));
+// The thumbnail entry point of the plug-in at `path`, loaded once.
+void BM_Visualizar(benchmark::State &state, const char *path) {
+    QLibrary library(QString::fromUtf8(path));
+    library.setLoadHints(QLibrary::PreventUnloadHint);  // as the program keeps a released plug-in
     if (!library.load()) {
-        state.SkipWithError("Axial library not loaded");
+        state.SkipWithError("plug-in not loaded");
         return;
     }
     const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));
@@ -131,15 +133,16 @@ void BM_Thumbnail(benchmark::State &state) {
 }
 
 // From the entry point's work to the window's first paint: the map computed, every view
-// built, the window laid out, shown and painted once.
-void BM_MapWindowOpen(benchmark::State &state) {
+// built, the window laid out, shown and painted once (the axial and the elevation map).
+void BM_MapWindowOpen(benchmark::State &state, const MapModuleKind *kind) {
     const QString directory = QDir::tempPath();
     for (auto _ : state) {
         MapWindowInput input;
         input.exam = FullExam();
         input.header = {"Paciente", "1", "", "Olho Direito", "12/12/2026", "10:00", ""};
         input.programDirectory = directory;
-        TfrmMapa window(kAxialModule, std::move(input));
+        input.z0 = -120.0;
+        TfrmMapa window(*kind, std::move(input));
         window.Prepare();
         window.show();
         window.repaint();
@@ -173,10 +176,13 @@ void BM_ThresholdUpdate(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_MapWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowOpen, Axial, &kAxialModule)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowOpen, Elevacao, &kElevationModule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Visualizar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Visualizar, Axial, AXIAL_LIBRARY)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Visualizar, Refrativo, REFRATIVO_LIBRARY)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Visualizar, Elevacao, ELEVACAO_LIBRARY)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisualizarLoadedPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpolation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelPolarMap)->Unit(benchmark::kMillisecond);

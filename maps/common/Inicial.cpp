@@ -543,8 +543,11 @@ QWidget *TfrmMapa::BuildAbsolutePage() {
 
 
 QWidget *TfrmMapa::BuildProfilePage() {
-    profileCharts_ = new ProfileCharts(this);
-    profileCharts_->setObjectName(QStringLiteral("pnlPerfil"));
+    // The charts are created the first time the tab is shown (EnsureProfile), as the 3D view:
+    // many maps are closed without looking at them.
+    profileHolder_ = new QWidget(this);
+    new QVBoxLayout(profileHolder_);
+    profileHolder_->layout()->setContentsMargins(0, 0, 0, 0);
     auto *right = new QGroupBox(QStringLiteral("Meridiano"), this);
     auto *column = new QVBoxLayout(right);
     profileBar_ = new QSlider(Qt::Horizontal, right);
@@ -571,7 +574,7 @@ QWidget *TfrmMapa::BuildProfilePage() {
     rightLayout->addWidget(right);
     rightLayout->addStretch();
     MapPage *page = NewPage();
-    page->Put(profileCharts_, kPageLegend.united(kPageView));
+    page->Put(profileHolder_, kPageLegend.united(kPageView));
     page->Put(rightColumn, kPagePanels);
     return page;
 }
@@ -873,6 +876,7 @@ void TfrmMapa::PageChange(int index) {
     if (!scaleButton_->isEnabled()) scaleButton_->setChecked(false);
     if (tab == MapTab::Colour) OptionToggled();
     if (tab == MapTab::Surface3D) EnsureSurface();
+    if (tab == MapTab::Profile && kind_.elevation) EnsureProfile();
 }
 
 void TfrmMapa::OptionsClick() { optionsMenu_->popup(optionsButton_->mapToGlobal(QPoint(0, 0))); }
@@ -958,10 +962,19 @@ void TfrmMapa::ElevationOkClick() {
     });
 }
 
+void TfrmMapa::EnsureProfile() {
+    if (profileCharts_) return;
+    profileCharts_ = new ProfileCharts(profileHolder_);
+    profileCharts_->setObjectName(QStringLiteral("pnlPerfil"));
+    profileHolder_->layout()->addWidget(profileCharts_);
+    profileCharts_->SetTitles(profileBar_->value());
+    ProfileTimer();
+}
+
 void TfrmMapa::ProfileChange(int position) {
     profileTimer_->start();
     profileAngle_->setText(QStringLiteral("Ângulo - %1º").arg(position));
-    profileCharts_->SetTitles(position);
+    if (profileCharts_) profileCharts_->SetTitles(position);
     profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(position)));
 }
 

@@ -122,6 +122,7 @@ private:
     QWidget *BuildProfilePage();
     QWidget *BuildSpotPage();
     QWidget *BuildElevationPanel();
+    void EnsureProfile();
     QWidget *BuildButtons();
     QWidget *BuildReadoutPanel(MapTab tab);
     QWidget *BuildKeratometryPanels();
@@ -179,6 +180,7 @@ private:
     // The elevation map's profile and its personalised radius.
     QSlider *profileBar_ = nullptr;
     QLabel *profileAngle_ = nullptr, *profileMap_ = nullptr;
+    QWidget *profileHolder_ = nullptr;
     ProfileCharts *profileCharts_ = nullptr;
     QTimer *profileTimer_ = nullptr;
     QCheckBox *radiusPersonalised_ = nullptr;
