@@ -75,4 +75,10 @@ double MaxPower(const MeridianGrid &d, const MeridianCounts &counts) {
     return best;
 }
 
+PolarSample CentralSample(const PolarPowerGrid &grid) {
+    for (int r = 0; r < kPolarRadii; ++r)
+        if (grid.power(1, r) > 0) return grid.at(1, r);
+    return grid.at(1, 0);
+}
+
 }  // namespace orvia::maps

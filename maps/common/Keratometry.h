@@ -11,8 +11,10 @@ namespace orvia::maps {
 // pair the reading is all zero. Radii are the grid's radius constant over the power (0 for 0).
 KeratometryReading SimulatedKeratometry(const PolarPowerGrid &grid, double zoneRadiusMm, double mmPerPixel);
 
-// The sample of meridian 1 at radius 0.
-inline PolarSample CentralSample(const PolarPowerGrid &grid) { return grid.at(1, 0); }
+// The sample of meridian 1 at radius 0; when the rings begin away from the apex (ring 0 at a
+// few pixels, so radius 0 holds no value), the innermost sample of meridian 1 that has one, so
+// that the central reading is never a blank shown as 0.00 D.
+PolarSample CentralSample(const PolarPowerGrid &grid);
 
 // The largest d-grid power over rings 0..count of all meridians (0 when there is none above 0).
 double MaxPower(const MeridianGrid &d, const MeridianCounts &counts);

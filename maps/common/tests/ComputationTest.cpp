@@ -235,6 +235,19 @@ TEST(MaxAndCentralPower, CoverValidRingsOnly) {
     EXPECT_DOUBLE_EQ(results.central.power, 43.0);
     EXPECT_DOUBLE_EQ(results.central.radius, 337.5 / 43.0);
     EXPECT_DOUBLE_EQ(results.maxPower, 47.5);
+
+    // Rings that begin 10 pixels from the apex: radius 0 holds no sample, the reading is the
+    // innermost one of meridian 1 (ring 0's power), not a blank.
+    MapExam rim = SphereExam(43.0, 10);
+    for (int k = 0; k < kMeridians; ++k) {
+        rim.m[static_cast<std::size_t>(k)][0] = 10.0;
+        rim.d[static_cast<std::size_t>(k)][0] = 44.0;
+    }
+    MapResults fromRim;
+    ComputeMap(rim, fromRim, ::testing::TempDir());
+    EXPECT_EQ(fromRim.grid.power(1, 0), 0.0);
+    EXPECT_DOUBLE_EQ(fromRim.central.power, 44.0);
+    EXPECT_DOUBLE_EQ(fromRim.central.radius, 337.5 / 44.0);
 }
 
 TEST(CopyExam, RefusesExamsThatFailTheCheckNamingMeridianAndRing) {
