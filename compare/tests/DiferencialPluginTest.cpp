@@ -3,6 +3,7 @@
 #include "ComparisonEntry.h"
 #include "DiferencialView.h"
 #include "MemoryStream.h"
+#include "Relatorio.h"
 #include "ScriptedPrinting.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
@@ -25,7 +26,7 @@ using maps::testing::ToricExam;
 using testing::Grids;
 
 struct Exams {
-    std::vector<ExamGrids> grids;
+    std::vector<ExamGrids> grids;  // as given; the interface arrays below are copies
     TMatrizesAngAnel m, d;
     TMatrizesAng counts;
     TMatPup pupils;
@@ -107,6 +108,23 @@ TEST(DiferencialPlugin, DescribesItselfAndPrintsOneA4Page) {
     EXPECT_NEAR(written.size.width(), 842, 1);  // A4 landscape
     EXPECT_NEAR(written.size.height(), 595, 1);
     KeepShot(QString::fromStdString(path), QStringLiteral("diferencial-page.pdf"));
+
+    // Tangential powers, and exams without a common ring beyond the apex: still one page.
+    Exams apexOnly({Grids(SphereExam(44.0)), Grids(SphereExam(40.5))});
+    for (int k = 0; k < kMeridians; ++k) apexOnly.counts[1][k] = 0;
+    MemoryStream tangential = Lines({"Tangencial", "Olho Direito - 01/02/2010 10:00:00", "Olho Direito - 01/03/2010 10:00:00"});
+    const struct {
+        const Exams *exams;
+        OrviaStream *choice;
+    } others[] = {{&exams, tangential.stream()}, {&apexOnly, choice.stream()}};
+    for (const auto &other : others) {
+        QFile::remove(QString::fromStdString(path));
+        ASSERT_EQ(pdf(headers.data(), AsInterfaceArray(other.exams->m), AsInterfaceArray(other.exams->counts),
+                      AsInterfaceArray(other.exams->d), AsInterfaceArray(other.exams->pupils), 2, other.choice, &params,
+                      path.c_str()),
+                  0);
+        EXPECT_EQ(ReadPdf(QString::fromStdString(path)).pages, 1);
+    }
 
     // One exam, or five: refused without reading the arrays.
     for (const int count : {1, 5})
@@ -254,6 +272,30 @@ TEST(DiferencialEntry, RefusesTooFewOrTooManyExams) {
         else EXPECT_EQ(ui.texts(), std::vector<QString>{c.message}) << c.count;
     }
     EXPECT_EQ(exams, 2u);
+}
+
+// The page's texts: title with the eye, each exam's date and time, keratometry with no blank
+// before the parenthesis and the power difference alone; the message when there is no
+// difference to scale.
+TEST(DiferencialPage, TextsAndTheMessageWithoutADifference) {
+    const auto texts = [](const ComparisonInput &input) {
+        QStringList all;
+        for (const maps::ReportPage::Text &text :
+             diferencial::BuildDiferencialPage(input, diferencial::ComputeDifferentialMaps(input))->page().texts())
+            all.append(text.text);
+        return all;
+    };
+    ComparisonInput input = TwoSpheres(44.0, 41.5);
+    input.choice = {QStringLiteral("Tangencial")};
+    const QStringList page = texts(input);
+    for (const char *expected : {"Mapa Diferencial (Tangencial) - Olho Esquerdo", "Pré-Operatório - 01/02/2010-10:00:00",
+                                 "Pós-Operatório - 01/03/2010-11:00:00", "Mapa Diferencial"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(page.filter(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d\\(\\d+\\.\\d\\d\\) @ \\d+º$"))).isEmpty());
+    EXPECT_FALSE(page.contains(kNoDifferenceMessage));
+
+    for (int k = 0; k < kMeridians; ++k) input.exams[1].counts[k] = 0;
+    EXPECT_TRUE(texts(input).contains(kNoDifferenceMessage));
 }
 
 }  // namespace
