@@ -70,7 +70,7 @@ TfrmMapa::TfrmMapa(ComparisonInput input, QWidget *parent)
     Panel20 = layout_.Caption(this, QStringLiteral("Mapa Diferencial"), {356, 44, 379, 18}, "Panel20");
     Image323 = layout_.Picture(this, QRect(QPoint(356, 62), kScreenDifferenceSize), "Image323");
     imgEscalaDif = layout_.Picture(this, {737, 62, 61, 301}, "imgEscalaDif");
-    lblSemDiferenca = layout_.Text(this, kNoDifferenceMessage, {366, 180, 359, 48}, "lblSemDiferenca", Qt::yellow, 12, true);
+    lblSemDiferenca = layout_.Text(this, kNoDifferenceMessage, {410, 176, 270, 52}, "lblSemDiferenca", Qt::yellow, 12, true);
     lblSemDiferenca->setWordWrap(true);
     lblSemDiferenca->setAlignment(Qt::AlignCenter);
     lblSemDiferenca->setVisible(!maps_.difference.levels.valid());

@@ -162,6 +162,8 @@ TEST(DiferencialWindow, NoCommonRingShowsTheMessageInsteadOfLevels) {
     EXPECT_FALSE(window.maps().difference.levels.valid());
     EXPECT_FALSE(window.lblSemDiferenca->isHidden());
     EXPECT_EQ(window.lblSemDiferenca->text(), kNoDifferenceMessage);
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + "/diferencial-no-difference.png");
 }
 
 // Where each map ends, at the design size: an exam map 11 camera pixels inside the truncated
