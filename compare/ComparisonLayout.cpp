@@ -21,8 +21,8 @@ QLabel *DesignLayout::Text(QWidget *parent, const QString &text, QRect design, c
     return Place(label, design, fontPixels);
 }
 
-QLabel *DesignLayout::Caption(QWidget *parent, const QString &text, QRect design, const char *name) {
-    QLabel *label = Text(parent, text, design, name, Qt::white, 11, true);
+QLabel *DesignLayout::Caption(QWidget *parent, const QString &text, QRect design, const char *name, int fontPixels) {
+    QLabel *label = Text(parent, text, design, name, Qt::white, fontPixels, true);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: #1c2c4c; border: 1px solid #44587c;"));
     return label;

@@ -36,7 +36,7 @@ public:
     QLabel *Text(QWidget *parent, const QString &text, QRect design, const char *name, QColor colour, int fontPixels,
                  bool bold = false);
     // A centred title on a dark blue band.
-    QLabel *Caption(QWidget *parent, const QString &text, QRect design, const char *name);
+    QLabel *Caption(QWidget *parent, const QString &text, QRect design, const char *name, int fontPixels = 11);
     QLabel *Picture(QWidget *parent, QRect design, const char *name);
     QPushButton *Button(QWidget *parent, const QString &text, QRect design, const char *name);
 

@@ -131,6 +131,19 @@ void BM_DuploOpen(benchmark::State &state) {
 }
 BENCHMARK(BM_DuploOpen)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_MosaicoOpen(benchmark::State &state) {
+    std::vector<Exam> exams = {FullExam(44.0, 2.0, 90), FullExam(40.0, 0.75, 80), FullExam(40.5, 0.5, 85)};
+    std::vector<std::string> choice = {"Axial", "Olho Direito - 01/02/2026 10:00:00", "Olho Direito - 01/03/2026 10:00:00",
+                                       "Olho Direito - 01/06/2026 10:00:00"};
+    if (state.range(0) == 4) {
+        exams.push_back(FullExam(40.75, 0.5, 88));
+        choice.push_back("Olho Direito - 01/12/2026 10:00:00");
+        choice.push_back(choice.back());
+    }
+    OpenToFirstPaint(state, MOSAICO_LIBRARY, exams, choice);
+}
+BENCHMARK(BM_MosaicoOpen)->Arg(4)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orvia::compare
 
