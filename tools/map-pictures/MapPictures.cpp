@@ -159,9 +159,9 @@ QImage Half(MapIcon icon, bool highlighted) {
 }  // namespace
 
 std::vector<MapPicture> MapPictures() {
-    return {{QStringLiteral("Mapa Axial"), MapIcon::Axial},         {QStringLiteral("Mapa Tangencial"), MapIcon::Tangential},
-            {QStringLiteral("Mapa Refrativo"), MapIcon::Refractive}, {QStringLiteral("Mapa Elevação"), MapIcon::Elevation},
-            {QStringLiteral("Diferencial"), MapIcon::Difference},    {QStringLiteral("Duplo"), MapIcon::Double},
+    return {{QStringLiteral("Axial"), MapIcon::Axial},           {QStringLiteral("Tangencial"), MapIcon::Tangential},
+            {QStringLiteral("Refrativo"), MapIcon::Refractive},  {QStringLiteral("Elevacao"), MapIcon::Elevation},
+            {QStringLiteral("Diferencial"), MapIcon::Difference}, {QStringLiteral("Duplo"), MapIcon::Double},
             {QStringLiteral("Mosaico"), MapIcon::Mosaic}};
 }
 

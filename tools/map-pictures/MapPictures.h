@@ -1,6 +1,7 @@
-// The toolbar pictures of the map plug-ins: one 48 x 24 bitmap per plug-in, named after its
-// caption ("<Caption>.bmp") in the map directory, whose left half is the highlighted button
-// and right half the normal one, magenta standing for transparent.
+// The toolbar pictures of the map plug-ins: one 48 x 24 bitmap per plug-in beside it in the
+// map directory, named after its button's caption, the library's name without its suffix
+// ("Elevacao.bmp"); the left half is the highlighted button and the right half the normal
+// one, magenta standing for transparent.
 #pragma once
 
 #include <QImage>
@@ -16,7 +17,7 @@ inline constexpr int kHalf = 24;
 enum class MapIcon { Axial, Tangential, Refractive, Elevation, Difference, Double, Mosaic };
 
 struct MapPicture {
-    QString caption;  // the plug-in's InfoMapa caption, the file's base name
+    QString caption;  // the button's caption: the library's name without its suffix
     MapIcon icon;
 };
 

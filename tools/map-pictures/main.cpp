@@ -1,5 +1,5 @@
-// orvia-map-pictures MAP_DIR: draws the toolbar picture of every map plug-in, "<Caption>.bmp",
-// into the installation's map directory.
+// orvia-map-pictures MAP_DIR: draws the toolbar picture of every map plug-in, "<name>.bmp"
+// beside "<name>" + the library suffix, into the installation's map directory.
 #include "MapPictures.h"
 
 #include <QGuiApplication>

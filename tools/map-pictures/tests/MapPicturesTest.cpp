@@ -41,11 +41,12 @@ TEST(MapPictures, EveryPluginHasAPictureOfTwoHalvesOnMagenta) {
     }
 }
 
-TEST(MapPictures, WrittenAsBitmapsNamedAfterTheCaptions) {
+// Named as the explorer's map scan looks for them: the library's name and ".bmp".
+TEST(MapPictures, WrittenAsBitmapsNamedAfterTheLibraries) {
     orvia::testing::TempDir dir;
     const QString directory = QString::fromStdString(dir.path().string());
     ASSERT_TRUE(WriteMapPictures(directory));
-    for (const char *caption : {"Mapa Axial", "Mapa Tangencial", "Mapa Refrativo", "Mapa Elevação", "Diferencial", "Duplo", "Mosaico"}) {
+    for (const char *caption : {"Axial", "Tangencial", "Refrativo", "Elevacao", "Diferencial", "Duplo", "Mosaico"}) {
         const QString path = QDir(directory).filePath(QString::fromUtf8(caption) + QStringLiteral(".bmp"));
         const auto bitmap = LoadBmp(path.toStdString());
         ASSERT_TRUE(bitmap) << caption;
