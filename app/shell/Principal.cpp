@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -151,9 +152,14 @@ void TfrmPrincipal::paintEvent(QPaintEvent *) {
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(9, qRound(12 * scale_)));
+    const QRectF status = DesignRect(350, 504, 410, 22);
+    // The line keeps to its place: a font that would make it wider than the place is reduced.
+    const int wide = QFontMetrics(font).horizontalAdvance(StatusText());
+    if (wide > status.width())
+        font.setPixelSize(std::max(8, static_cast<int>(font.pixelSize() * status.width() / wide)));
     painter.setFont(font);
     painter.setPen(QColor(0xA9, 0xC3, 0xD6));
-    painter.drawText(DesignRect(350, 504, 410, 22), Qt::AlignCenter, StatusText());
+    painter.drawText(status, Qt::AlignCenter, StatusText());
 }
 
 bool TfrmPrincipal::event(QEvent *event) {
