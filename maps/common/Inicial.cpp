@@ -220,6 +220,7 @@ void TfrmMapa::ApplyScale(double scale) {
     keyHighSquare_->setPixmap(KeySquare(NormalisedColour(15), px(20)));
     for (QLineEdit *edit : scaleEdits_) edit->setFixedWidth(px(60));
     helpButton_->setFixedSize(px(30), px(30));
+    if (profileCharts_) profileCharts_->SetTextScale(scale);
 }
 
 void TfrmMapa::PageLaidOut(QWidget *page, const PageLayout &layout) {
@@ -617,7 +618,7 @@ QWidget *TfrmMapa::BuildSpotPage() {
 }
 
 QWidget *TfrmMapa::BuildElevationPanel() {
-    scalePanel_ = new QGroupBox(QStringLiteral("Personalizar"), this);
+    scalePanel_ = new QGroupBox(this);  // its tabs name its two parts
     scalePanel_->setObjectName(QStringLiteral("pnlPersonalizar"));
     auto *layout = new QVBoxLayout(scalePanel_);
     auto *tabs = new QTabWidget(scalePanel_);
@@ -967,6 +968,7 @@ void TfrmMapa::EnsureProfile() {
     profileCharts_ = new ProfileCharts(profileHolder_);
     profileCharts_->setObjectName(QStringLiteral("pnlPerfil"));
     profileHolder_->layout()->addWidget(profileCharts_);
+    profileCharts_->SetTextScale(scale_);
     profileCharts_->SetTitles(profileBar_->value());
     ProfileTimer();
 }

@@ -138,6 +138,27 @@ void ProfileCharts::SetProfile(const std::vector<ProfilePoint> &points) {
     FitAxes(elevation_, {elevationLine_});
 }
 
+void ProfileCharts::SetTextScale(double scale) {
+    const auto points = [scale](double design) { return std::max(6.0, design * scale); };
+    for (QChart *chart : {sag_, elevation_}) {
+        QFont title = chart->titleFont();
+        title.setPointSizeF(points(9));
+        title.setBold(true);
+        chart->setTitleFont(title);
+        QFont legend = chart->legend()->font();
+        legend.setPointSizeF(points(8));
+        chart->legend()->setFont(legend);
+        for (QAbstractAxis *axis : chart->axes()) {
+            QFont labels = axis->labelsFont();
+            labels.setPointSizeF(points(7.5));
+            axis->setLabelsFont(labels);
+            QFont axisTitle = axis->titleFont();
+            axisTitle.setPointSizeF(points(8));
+            axis->setTitleFont(axisTitle);
+        }
+    }
+}
+
 QImage RenderProfileCharts(const std::vector<ProfilePoint> &points, int angle, QSize size) {
     const ChartSet set = MakeCharts();
     QGraphicsScene scene;

@@ -26,6 +26,8 @@ public:
     // The profile at angle `angle`: its titles and its points.
     void SetTitles(int angle);
     void SetProfile(const std::vector<ProfilePoint> &points);
+    // Titles, axes and legends at `scale` times their design size (the window's enlargement).
+    void SetTextScale(double scale);
 
     QChart *sagChart() const { return sag_; }
     QChart *elevationChart() const { return elevation_; }
