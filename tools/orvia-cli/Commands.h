@@ -65,9 +65,10 @@ int DifferenceCommand(const std::vector<std::string> &arguments);
 // compare --plugin PATH --exam DIR/NAME --exam DIR/NAME [--exam ...] --factor F [--tangential]
 // [--absolute] --pdf OUT.pdf: the comparison module's printed page of those exams in that order
 // (ComparacaoPDF, no wizard), as its wizard would have chosen them: axial or tangential powers,
-// Duplo's absolute or relative scale, Mosaico's last follow-up as the healing exam. Exams given
-// as files carry no patient; they are taken as one eye's, in order. Exit 2 with one line when
-// the count of exams does not fit the module.
+// Duplo's absolute or relative scale, Mosaico's last follow-up as the healing exam. An exam of
+// the installation (EXAMES/patient/code in its tables) is named as the explorer names it
+// (patient, eye, date, time, physician); other exam files carry no patient. Exit 2 with one
+// line when the count of exams does not fit the module.
 int CompareCommand(const std::vector<std::string> &arguments);
 
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.

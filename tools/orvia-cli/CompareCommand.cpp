@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "InstallationExams.h"
 #include "MemoryStream.h"
 #include "TextList.h"
 #include "orvia_abi.h"
@@ -36,9 +37,12 @@ bool ParseCompareArguments(const std::vector<std::string> &arguments, CompareArg
     return ParseOptions(pairs, {"plugin", "factor", "pdf"}, {}, parsed.options);
 }
 
-// The wizard's entry of exam i: the exams are taken as one eye's, in the order given, on
-// made-up dates two days apart (the files carry no date), so that every entry differs.
-std::string Entry(int i) {
+// The wizard's entry of exam i: from its header when it has one, else as one eye's exam on
+// a made-up date, two days after the one before (the files carry no date), so that every
+// entry differs.
+std::string Entry(const QStringList &header, int i) {
+    if (header.size() == 7)
+        return (header[3] + QStringLiteral(" - ") + header[4] + QLatin1Char(' ') + header[5]).toStdString();
     const QDate date = QDate(2001, 1, 10).addDays(2 * i);
     return "Olho Direito - " + date.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + " 00:00:00";
 }
@@ -46,15 +50,17 @@ std::string Entry(int i) {
 // The ChoiceList the module's wizard would have written for these exams in this order:
 // Duplo the map type and the scale; Mosaico the map type, the exams' entries and, with a
 // second follow-up, that one as the healing exam; Diferencial the type and the two entries.
-std::vector<std::string> ChoiceLines(const std::string &module, int count, bool tangential, bool absolute) {
+std::vector<std::string> ChoiceLines(const std::string &module, const std::vector<QStringList> &headers, bool tangential,
+                                     bool absolute) {
     std::vector<std::string> lines = {tangential ? "Tangencial" : "Axial"};
     if (module == "Duplo") {
         lines.push_back(absolute ? "Abs" : "Rel");
         return lines;
     }
-    const int entries = module == "Mosaico" ? count : 2;
-    for (int i = 0; i < std::min(entries, count); ++i) lines.push_back(Entry(i));
-    if (module == "Mosaico" && count == 4) lines.push_back(Entry(3));
+    const int count = static_cast<int>(headers.size());
+    const int entries = std::min(module == "Mosaico" ? count : 2, count);
+    for (int i = 0; i < entries; ++i) lines.push_back(Entry(headers[static_cast<std::size_t>(i)], i));
+    if (module == "Mosaico" && count == 4) lines.push_back(lines.back());
     return lines;
 }
 
@@ -83,7 +89,12 @@ int CompareCommand(const std::vector<std::string> &arguments) {
     const std::vector<std::string> described = ReadLines(infoLines.stream());
     const std::string module = described.empty() ? std::string() : described.front();
 
-    // The arrays in the order given; no patient: seven empty header lines each.
+    // The arrays in the order given, each exam with its patient's header when the
+    // installation's tables know it, else seven empty lines.
+    const IniFile config = InstallationConfig();
+    const InstallationExams installation(QString::fromStdString(config.ReadString("DIRETORIOS", "BANCODADOS", "")),
+                                         QString::fromStdString(config.ReadString("DIRETORIOS", "EXAMES", "")));
+    std::vector<QStringList> headerLines;
     TMatrizesAngAnel m, d;
     TMatrizesAng counts;
     TMatPup pupils;
@@ -94,15 +105,17 @@ int CompareCommand(const std::vector<std::string> &arguments) {
         d.push_back(exams[i].d);
         counts.push_back(exams[i].counts);
         pupils.push_back(exams[i].pupil);
-        WriteLines(headers[i].stream(), std::vector<std::string>(7));
+        headerLines.push_back(installation.Header(parsed.exams[i]));
+        std::vector<std::string> lines(7);
+        for (int j = 0; j < headerLines.back().size(); ++j) lines[static_cast<std::size_t>(j)] = headerLines.back()[j].toStdString();
+        WriteLines(headers[i].stream(), lines);
         headerStreams.push_back(headers[i].stream());
     }
     const int count = static_cast<int>(exams.size());
     MemoryStream choice;
-    WriteLines(choice.stream(), ChoiceLines(module, count, parsed.tangential, parsed.absolute));
+    WriteLines(choice.stream(), ChoiceLines(module, headerLines, parsed.tangential, parsed.absolute));
     choice.Seek(0);
     // Model and z0 of the installation, as the program hands them to the plug-ins.
-    const IniFile config = InstallationConfig();
     const OrviaDeviceParams params{static_cast<double>(config.ReadInteger("ORVIA", "TIPO", 2)), factor,
                                    config.ReadFloat("ORVIA", "z0", -120.0)};
 
