@@ -1,13 +1,16 @@
 #include "Tangential.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvia::maps {
 
 namespace {
 
 double Converted(double power, double r, double f) {
-    if (r == 0) return power * (1 - f);  // same value, without dividing by a zero radius
+    // Same value, without dividing by a zero radius or by one that is not finite (ring 0's mean
+    // radius takes every meridian's ring 1, counted or not, so a huge uncounted value reaches it).
+    if (r == 0 || !std::isfinite(r)) return power * (1 - f);
     const double h = r * f * power / (kKeratometricIndex - 1);
     return power + (1 - kKeratometricIndex) * h / r;
 }

@@ -225,6 +225,18 @@ TEST(ConvertToTangential, ScalesEveryValidRingByOneMinusF) {
     }
 }
 
+// Ring 0 takes the mean of every meridian's ring 1, counted or not: uncounted values far too
+// large for a sum (the check reads only counted rings) still give ring 0 the converted power.
+TEST(Tangential, RingZeroWithHugeUncountedRingOneValues) {
+    MapExam exam = SphereExam(43.0, 10);
+    exam.counts[7] = 0;
+    exam.counts[8] = 0;
+    exam.m[7][1] = 1e308;
+    exam.m[8][1] = 1e308;
+    ConvertToTangential(exam.d, exam.m, exam.counts, 0.024);
+    for (int k = 0; k < kMeridians; ++k) EXPECT_NEAR(exam.d[static_cast<std::size_t>(k)][0], 43.0 * 0.976, 1e-9) << k;
+}
+
 TEST(MaxAndCentralPower, CoverValidRingsOnly) {
     MapExam exam = SphereExam(43.0, 10);
     exam.d[5][10] = 47.5;  // valid (ring 10 of count 10)
