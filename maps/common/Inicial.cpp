@@ -1017,13 +1017,15 @@ void TfrmMapa::EnsureSurface() {
     if (surface_) return;
     surface_ = new Surface3DView(surfaceHolder_);
     surface_->setObjectName(QStringLiteral("chtMapa3D"));
+    if (kind_.elevation) surface_->SetValueUnit(QStringLiteral("µm"));
     surfaceHolder_->layout()->addWidget(surface_);
     surface_->SetData(views_->results().surface, views_->results().scale);
     connect(surface_, &Surface3DView::pointPicked, this, &TfrmMapa::SurfacePicked);
 }
 
 void TfrmMapa::SurfacePicked(int, int, double power) {
-    surfaceReadout_->setText(QString::fromStdString(FormatFloat("#,##0.00;(#,##0.00)", power)) + QStringLiteral(" D"));
+    surfaceReadout_->setText(QString::fromStdString(FormatFloat("#,##0.00;(#,##0.00)", power)) +
+                             (kind_.elevation ? QStringLiteral(" µm") : QStringLiteral(" D")));
     surfaceLegend_->setPixmap(QPixmap::fromImage(views_->Legend3D(NormalisedIndex(views_->results().scale, power))));
 }
 
@@ -1042,7 +1044,7 @@ std::unique_ptr<TfrmRelat> TfrmMapa::BuildReport() {
     // The 3D picture for paper: dark figures on white, at the page's resolution.
     if (currentTab() == static_cast<int>(MapTab::Surface3D))
         report.surface = RenderSurfaceImage(views_->results().surface, views_->results().scale, kReportSurfaceSize,
-                                            SurfaceLook::Paper);
+                                            SurfaceLook::Paper, kind_.elevation ? QStringLiteral("µm") : QStringLiteral("D"));
     if (kind_.elevation && currentTab() == static_cast<int>(MapTab::Profile))
         report.profile = RenderProfileCharts(views_->Profile(profileBar_->value()), profileBar_->value(), kReportProfileSize);
     return BuildMapReport(currentTab() + 1, report);

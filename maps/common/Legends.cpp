@@ -76,7 +76,7 @@ void DrawLegend15(QPainter &painter, const LegendBox &box, const ColourScale &sc
     });
 }
 
-void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const LegendStyle &style) {
+void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const LegendStyle &style, double radiusConstant) {
     const AbsoluteScaleLevels &absolute = AbsoluteScale();
     const int h = RoundToInt((box.y2 - box.y1) / 25.0);
     const int w = box.x2 - box.x1;
@@ -84,7 +84,8 @@ void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const 
     DrawBands(painter, box, highlight, style, false, -1, 25, [&](int i) {
         const std::size_t level = static_cast<std::size_t>(25 - i);
         return Band{RoundToInt(box.y1 + i * h + 0.1 * h), RoundToInt(box.y1 + (i + 1) * h), RoundToInt(box.x1 + 0.1 * w), box.x2,
-                    AbsoluteColour(25 - i), 25 - i, Text(absolute.level[level]), Text(absolute.levelRadius[level])};
+                    AbsoluteColour(25 - i), 25 - i, Text(absolute.level[level]),
+                    Text(radiusConstant == kKeratometricConstant ? absolute.levelRadius[level] : radiusConstant / absolute.level[level])};
     });
 }
 

@@ -55,7 +55,9 @@ struct LegendStyle {
 void DrawLegend15(QPainter &painter, const LegendBox &box, const ColourScale &scale, int highlight,
                   const LegendStyle &style, bool hideRadii = false);
 
-// The 25-level legend of the absolute scale; `highlight` is 1..25, 0 for none.
-void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const LegendStyle &style);
+// The 25-level legend of the absolute scale; `highlight` is 1..25, 0 for none; the radii are
+// `radiusConstant` over the levels (1000, focal distances, on the refractive map).
+void DrawLegend25(QPainter &painter, const LegendBox &box, int highlight, const LegendStyle &style,
+                  double radiusConstant = kKeratometricConstant);
 
 }  // namespace orvia::maps

@@ -194,7 +194,7 @@ void MapViews::BuildLegends(int highlight15, int highlight25) {
     legend25_ = NewLegend();
     QPainter painter;
     Begin(painter, legend25_);
-    DrawLegend25(painter, kWindowLegendBox, highlight25, LegendStyle::Window());
+    DrawLegend25(painter, kWindowLegendBox, highlight25, LegendStyle::Window(), exam_.radiusConstant);
 }
 
 QImage MapViews::Legend3D(int highlight) const {

@@ -234,16 +234,19 @@ void AddLegend(ReportPage &page, int view, const MapReportInput &input, const Re
     QRect frame = kReportLegend;
     if (view == 3) frame.setHeight(kReportThresholdLegendHeight);
     const ColourScale scale = input.results->scale;
-    page.AddDrawing([view, frame, scale, hideRadii](QPainter &painter) {
+    const double radiusConstant = input.exam->radiusConstant;
+    // Without radii, the elevation legend's band is moved left so its longer labels fit.
+    const LegendBox box15 = hideRadii ? LegendBox{25, 10, 55, 465} : kReportLegend15Box;
+    page.AddDrawing([view, frame, scale, hideRadii, radiusConstant, box15](QPainter &painter) {
         painter.fillRect(frame, Qt::white);
         painter.translate(frame.topLeft());
         if (view == 3) {
             painter.fillRect(QRect(QPoint(10, 10), QPoint(74, 29)), kNavy);
             painter.fillRect(QRect(QPoint(10, 40), QPoint(74, 59)), QColor(255, 0, 0));
         } else if (view == 6) {
-            DrawLegend25(painter, kReportLegend25Box, 0, LegendStyle::Report(9));
+            DrawLegend25(painter, kReportLegend25Box, 0, LegendStyle::Report(9), radiusConstant);
         } else {
-            DrawLegend15(painter, kReportLegend15Box, scale, 0, LegendStyle::Report(10), hideRadii);
+            DrawLegend15(painter, box15, scale, 0, LegendStyle::Report(10), hideRadii);
         }
         painter.translate(-frame.topLeft());
         FrameRect(painter, frame.adjusted(-1, -1, 1, 1));

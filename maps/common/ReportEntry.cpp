@@ -84,7 +84,8 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
             input.header[i] = QString::fromStdString(lines[i]);
         input.model = static_cast<int>(std::trunc(params->model));
         if (view == 2)
-            input.surface = RenderSurfaceImage(views.results().surface, views.results().scale, kReportSurfaceSize, SurfaceLook::Paper);
+            input.surface = RenderSurfaceImage(views.results().surface, views.results().scale, kReportSurfaceSize, SurfaceLook::Paper,
+                                               kind.elevation ? QStringLiteral("µm") : QStringLiteral("D"));
         if (view == 6 && kind.elevation) input.profile = RenderProfileCharts(views.Profile(kStartProfileAngle), kStartProfileAngle, kReportProfileSize);
 
         BuildMapReport(view, input)->WritePdf(QString::fromUtf8(pdfPath));

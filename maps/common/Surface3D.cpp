@@ -253,9 +253,13 @@ void Surface3DView::UsePaperLook() {
     delete screen;
 }
 
-QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size, SurfaceLook look) {
+void Surface3DView::SetValueUnit(const QString &unit) { graph_->axisY()->setLabelFormat(QStringLiteral("%.2f ") + unit); }
+
+QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size, SurfaceLook look,
+                          const QString &unit) {
     Surface3DView view;
     if (look == SurfaceLook::Paper) view.UsePaperLook();
+    view.SetValueUnit(unit);
     view.resize(size);
     view.SetData(surface, scale);
     return view.RenderImage(size);

@@ -45,6 +45,9 @@ public:
     // x = c, z = r, height the power; the colours follow `scale`. Clears the last pick.
     void SetData(const SurfaceGrid &surface, const ColourScale &scale);
 
+    // The unit of the heights' labels: "D" (powers) unless told otherwise ("µm" for elevations).
+    void SetValueUnit(const QString &unit);
+
     // The chart as it is drawn now, at `size` pixels.
     QImage RenderImage(QSize size);
     // Dark figures, box and grid on white, for paper; the screen's look otherwise.
@@ -72,6 +75,6 @@ private:
 // printed and command-line reports. Needs a display with OpenGL.
 enum class SurfaceLook { Screen, Paper };
 QImage RenderSurfaceImage(const SurfaceGrid &surface, const ColourScale &scale, QSize size,
-                          SurfaceLook look = SurfaceLook::Screen);
+                          SurfaceLook look = SurfaceLook::Screen, const QString &unit = QStringLiteral("D"));
 
 }  // namespace orvia::maps
