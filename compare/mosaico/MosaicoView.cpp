@@ -80,7 +80,7 @@ TfrmMapa::TfrmMapa(ComparisonInput input, QWidget *parent)
         QString title = QString::fromUtf8(titles[k]);
         // With three exams the second follow-up keeps its bare caption and an empty map.
         if (k < examCount) title += QStringLiteral(" - ") + input_.dateTime(k);
-        examPanels[k] = layout_.Caption(this, title, {at.x(), at.y() - 16, kScreenMapSize.width(), 16}, panels[k], 9);
+        examPanels[k] = layout_.Caption(this, title, {at.x(), at.y() - 16, kScreenMapSize.width(), 16}, panels[k], 8);
         examImages[k] = layout_.Picture(this, QRect(at, kScreenMapSize), images[k]);
         const KeratometryReadingTexts texts =
             k < examCount ? KeratometryReadingTexts{SteepLine(maps_.exams[k].k), FlatLine(maps_.exams[k].k),

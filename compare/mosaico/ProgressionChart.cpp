@@ -104,7 +104,8 @@ void ProgressionChart::SetZoom(double zoom) {
 void ProgressionChart::PlaceLabels() {
     const QList<QAbstractSeries *> all = chart_->series();
     if (all.size() < 2) return;
-    // Above (steep) or below (flat) the point; beside it where that would leave the plot area.
+    // Above (steep) or below (flat) the point; where that would leave the plot area, beside it,
+    // still the steep one up and the flat one down.
     const QRectF plot = chart_->plotArea();
     const auto place = [&](const std::vector<double> &values, QAbstractSeries *series,
                            std::vector<QGraphicsSimpleTextItem *> &labels, bool above) {
@@ -113,7 +114,7 @@ void ProgressionChart::PlaceLabels() {
             const QRectF box = labels[p]->boundingRect();
             QPointF to(at.x() - box.width() / 2, above ? at.y() - box.height() - 2 : at.y() + 3);
             if (to.y() < plot.top() || to.y() + box.height() > plot.bottom())
-                to = QPointF(at.x() + 4, above ? at.y() : at.y() - box.height());
+                to = QPointF(at.x() + 4, above ? at.y() - box.height() : at.y());
             if (to.x() + box.width() > plot.right()) to.setX(at.x() - box.width() - 4);
             labels[p]->setPos(to);
         }
