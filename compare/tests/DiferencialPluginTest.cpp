@@ -9,12 +9,18 @@
 #include "TempDir.h"
 #include "TextList.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +137,76 @@ TEST(DiferencialPlugin, DescribesItselfAndPrintsOneA4Page) {
         EXPECT_EQ(pdf(headers.data(), AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
                       AsInterfaceArray(exams.pupils), count, choice.stream(), &params, path.c_str()),
                   -2);
+}
+
+// Runs `act` on the next modal window the library opens, once it is on screen.
+void WhenModal(const std::function<void(QWidget *)> &act) {
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+// The drop-down list under the caption `caption` of a wizard.
+QComboBox *ListUnder(QWidget *wizard, const QString &caption) {
+    for (QLabel *label : wizard->findChildren<QLabel *>())
+        if (label->text() == caption) return qobject_cast<QComboBox *>(label->buddy());
+    return nullptr;
+}
+
+// The program's road through the library: the wizard on an exam list, the chosen exams in the
+// order of its selection, its choices handed back to ProcessaMapas, the window on them.
+TEST(DiferencialPlugin, TheWizardsChoiceReachesTheWindow) {
+    QLibrary library(QStringLiteral(DIFERENCIAL_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto wizard = reinterpret_cast<OrviaWizardFn>(library.resolve("Wizard"));
+    const auto processa = reinterpret_cast<OrviaProcessaMapasFn>(library.resolve("ProcessaMapas"));
+    ASSERT_TRUE(wizard && processa);
+    const std::string pre = "Olho Direito - 01/02/2010 10:00:00", post = "Olho Direito - 01/03/2010 11:00:00";
+    MemoryStream list = Lines({"T" + post, "OOlho Esquerdo - 05/02/2010 09:00:00", "T" + pre});
+    MemoryStream selection, choice;
+    WhenModal([&](QWidget *form) {
+        QComboBox *first = ListUnder(form, QStringLiteral("Pré-Operatório:"));
+        QComboBox *second = ListUnder(form, QStringLiteral("Pós-Operatório:"));
+        if (!first || !second) {
+            form->close();
+            return;
+        }
+        first->setCurrentIndex(first->findText(QString::fromStdString(pre)));
+        second->setCurrentIndex(second->findText(QString::fromStdString(post)));
+        for (QRadioButton *type : form->findChildren<QRadioButton *>())
+            if (type->text() == QStringLiteral("Tangencial")) type->setChecked(true);
+        form->findChild<QPushButton *>(QStringLiteral("btnProcessar"))->click();
+    });
+    ASSERT_EQ(wizard(nullptr, list.stream(), selection.stream(), choice.stream(), 2), 1);
+    const std::vector<std::string> chosen = ReadLines(selection.stream());
+    ASSERT_EQ(chosen, (std::vector<std::string>{pre, post}));
+    EXPECT_EQ(ReadLines(choice.stream()), (std::vector<std::string>{"Tangencial", pre, post}));
+
+    const Exams exams({Grids(SphereExam(44.0)), Grids(SphereExam(41.5))});
+    MemoryStream preHeader = Lines({"Ana", "7", "12.345", "Olho Direito", "01/02/2010", "10:00:00", "Dr. X"});
+    MemoryStream postHeader = Lines({"Ana", "7", "12.345", "Olho Direito", "01/03/2010", "11:00:00", "Dr. X"});
+    std::vector<OrviaStream *> headers = {preHeader.stream(), postHeader.stream()};
+    const OrviaDeviceParams params{1, 0.024, -120};
+    QStringList shown;
+    WhenModal([&](QWidget *window) {
+        shown << window->windowTitle();
+        for (const char *name : {"lblTitTopo", "lblTipoCt", "Panel11", "Panel15"})
+            if (auto *label = window->findChild<QLabel *>(QLatin1String(name))) shown << label->text();
+        if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
+            window->grab().save(qEnvironmentVariable("ORVIA_SHOTS") + "/diferencial-entry.png");
+        window->close();
+    });
+    choice.Seek(0);
+    processa(nullptr, headers.data(), AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
+             AsInterfaceArray(exams.pupils), 2, choice.stream(), &params);
+    EXPECT_EQ(shown, (QStringList{"Mapa Diferencial - ORVIA", "Mapa Diferencial (Tangencial)", "ORVIA ",
+                                  "Pré-Operatório - 01/02/2010-10:00:00", "Pós-Operatório - 01/03/2010-11:00:00"}));
 }
 
 TEST(DiferencialWindow, ShowsBothExamsAndTheirDifference) {
