@@ -939,10 +939,9 @@ void TfrmMapa::UpdateClick() {
     keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText() + unit);
 }
 
-// The number in a personalisation box, typed with either decimal separator.
-static double TypedNumber(const QLineEdit *edit) {
-    return LeadingNumber(QString(edit->text()).replace(QLatin1Char(','), QLatin1Char('.')));
-}
+// The number in a personalisation box: its separator, "." or ",", taken as the system's
+// decimal separator (the regional settings'), then read. Throws ConversionError.
+static double TypedNumber(const QLineEdit *edit) { return ToReal(SystemDecimalSeparator(), edit->text().toStdString()); }
 
 void TfrmMapa::ElevationOkClick() {
     scaleButton_->setChecked(false);

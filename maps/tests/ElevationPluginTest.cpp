@@ -3,6 +3,7 @@
 // personalisation panel with its two tabs, the profile view and its charts, and the island a
 // keratoconus the virtual instrument renders shows above the reference sphere.
 #include "Bmp.h"
+#include "Dialogs.h"
 #include "ElevationReport.h"
 #include "ElevationViews.h"
 #include "Inicial.h"
@@ -239,6 +240,24 @@ TEST_F(ElevationWindowTest, PersonalisedRadiusThroughThePanel) {
     OpenPanel();
     QTest::mouseClick(Find<QPushButton>("btnOK"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Elevation().rings.referenceRadius, 8.2);
+}
+
+// A radius that is no number is refused in an error box; the map stays as it was.
+TEST_F(ElevationWindowTest, ARadiusThatIsNoNumberIsRefused) {
+    Open(testing::ConicExam(7.8, 0.0));
+    std::vector<ui::DialogRequest> shown;
+    ui::Dialogs::SetResponder([&](const ui::DialogRequest &request) {
+        shown.push_back(request);
+        return ui::DialogAnswer::Ok;
+    });
+    OpenPanel();
+    QTest::mouseClick(Find<QCheckBox>("chkRaioMedio"), Qt::LeftButton);
+    Type("edtRaioMedio", QStringLiteral("oito"));
+    QTest::mouseClick(Find<QPushButton>("btnOKRaio"), Qt::LeftButton);
+    ui::Dialogs::SetResponder({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::DialogIcon::Error);
+    EXPECT_DOUBLE_EQ(Elevation().rings.referenceRadius, 7.8);
 }
 
 // The scale personalised through the panel: the levels run from the typed centre by the typed
