@@ -272,6 +272,22 @@ TEST(DiferencialWindow, MapsEndWhereTheirRingsDo) {
     EXPECT_EQ(window.maps().difference.grids.counts[0], 14);
 }
 
+// Two identical exams: no positive change, so the levels run downwards from 466.2 and every
+// pixel of the difference, 0 D, takes the top (class 15) colour; the column's top slot reads
+// the last level.
+TEST(DiferencialWindow, IdenticalExamsPaintTheDifferenceInTheTopColour) {
+    diferencial::TfrmMapa window(TwoSpheres(43.0, 43.0));
+    const DifferenceLevels &levels = window.maps().difference.levels;
+    EXPECT_NEAR(levels.level[0], 466.2, 1e-9);
+    EXPECT_NEAR(levels.level[14], -466.2, 1e-9);
+    const QImage difference = window.Image323->pixmap().toImage();
+    for (const QPoint at : {QPoint(189, 142), QPoint(189 + 80, 142 - 40), QPoint(189 - 60, 142 + 70)})
+        EXPECT_EQ(difference.pixel(at), maps::NormalisedColour(15)) << at.x() << "," << at.y();
+    const QImage column = window.imgEscalaDif->pixmap().toImage();
+    EXPECT_EQ(column.pixel(20, 10), maps::NormalisedColour(15));  // inside the top slot
+    EXPECT_EQ(column.pixel(20, 290), maps::NormalisedColour(1));  // inside the bottom slot
+}
+
 // Maximised on a larger screen the design is enlarged: the pictures are drawn at the displayed
 // size (not stretched), the map centres move with them.
 TEST(DiferencialWindow, EnlargesItsDesignToTheWindow) {
