@@ -3,7 +3,9 @@
 // installation measures them (its z0 and, when it has one, its calibration), and read by the
 // arc-step profile. Each case is also read from its exact ring data (the instrument's rays
 // traced to each band boundary), which shows the profile's own error apart from the
-// processing's. Prints one line per case, then the median times of the computations.
+// processing's; the power error's "(axial)" column is the part the ring's measured axial power
+// makes (the ray traced with the measured axial radius, less the one with the surface's own).
+// Prints one line per case, then the median times of the computations.
 // Argument: the program directory of an installation (default: none, z0 = -120, no calibration).
 #include "ElevationMap.h"
 #include "ExactRings.h"
@@ -34,12 +36,20 @@ struct Case {
 double ConicSag(double R, double Q, double y) { return y * y / (R + std::sqrt(R * R - (1 + Q) * y * y)); }
 double ConicSlope(double R, double Q, double y) { return y / std::sqrt(R * R - (1 + Q) * y * y); }
 
-// The exact ray trace of the surface at height y (its own sag and axial radius).
-double ExactPower(double R, double Q, double y) {
+// The surface's axial radius at height y: the distance along the normal to the axis.
+double AxialRadius(double R, double Q, double y) {
     const double s = ConicSlope(R, Q, y);
-    maps::RayAtRing ray;
-    return maps::TraceRay(y, ConicSag(R, Q, y), y * std::sqrt(1 + s * s) / s, ray) ? ray.power : NAN;
+    return y * std::sqrt(1 + s * s) / s;
 }
+
+// The power of the ray traced at height y with sag z and axial radius `axial`.
+double TracedPower(double y, double z, double axial) {
+    maps::RayAtRing ray;
+    return maps::TraceRay(y, z, axial, ray) ? ray.power : NAN;
+}
+
+// The exact ray trace of the surface at height y (its own sag and axial radius).
+double ExactPower(double R, double Q, double y) { return TracedPower(y, ConicSag(R, Q, y), AxialRadius(R, Q, y)); }
 
 maps::MapExam ExamOf(const processing::FrameResult &frame) {
     maps::MapExam exam;
@@ -57,6 +67,9 @@ struct Reading {
     double elevationError = 0.0;  // largest |elevation - analytic| over the polar grid, µm
     double powerError = 0.0;      // largest |power - exact ray trace| over the rings, D
     int powerErrorRing = 0;       // where it is
+    // The part of that error the ring's measured axial power makes: the ray traced with the
+    // rebuilt sag and the measured axial radius, less the same ray with the surface's own.
+    double axialPart = 0.0;
     int lastRing = 0;             // fewest rings of a meridian
 };
 
@@ -79,10 +92,12 @@ Reading Read(const Case &c, const maps::MapExam &exam, double z0) {
     for (std::size_t k = 0; k < kMeridians; ++k) {
         reading.lastRing = std::min(reading.lastRing, trace.counts[k]);
         for (int j = 1; j <= trace.counts[k]; ++j) {
-            const double error = std::fabs(trace.power[k][j] - ExactPower(c.R, c.Q, profile.y[k][j]));
+            const double y = profile.y[k][j];
+            const double error = std::fabs(trace.power[k][j] - ExactPower(c.R, c.Q, y));
             if (error > reading.powerError) {
                 reading.powerError = error;
                 reading.powerErrorRing = j;
+                reading.axialPart = trace.power[k][j] - TracedPower(y, profile.z[k][j], AxialRadius(c.R, c.Q, y));
             }
         }
     }
@@ -122,9 +137,9 @@ int main(int argc, char **argv) {
         }
 
     std::printf("z0 %.1f mm, f %.3f mm/pixel, calibration %s\n", z0, kF, settings.calibration ? "yes" : "no");
-    std::printf("%-18s %7s %7s | %9s %9s | %8s %5s %8s | %5s  %s\n", "cornea", "Rref", "dRref", "elev err", "(exact)",
-                "P err", "ring", "(exact)", "rings", "within target");
-    std::printf("%-18s %7s %7s | %9s %9s | %8s %5s %8s |\n", "", "mm", "mm", "µm", "µm", "D", "", "D");
+    std::printf("%-18s %7s %7s | %9s %9s | %8s %5s %8s %8s | %5s  %s\n", "cornea", "Rref", "dRref", "elev err", "(exact)",
+                "P err", "ring", "(axial)", "(exact)", "rings", "within target");
+    std::printf("%-18s %7s %7s | %9s %9s | %8s %5s %8s %8s |\n", "", "mm", "mm", "µm", "µm", "D", "", "D", "D");
     int outside = 0;
     maps::MapExam sample;
     for (const Case &c : cases) {
@@ -147,9 +162,10 @@ int main(int argc, char **argv) {
                                          measured.powerError <= 0.1
                                    : measured.elevationError <= 4.0;
         outside += !within;
-        std::printf("%-18s %7.2f %+7.3f | %9.2f %9.2f | %8.3f %5d %8.3f | %5d  %s\n", c.cornea.c_str(), measured.referenceRadius,
-                    measured.referenceRadius - c.R, measured.elevationError, exact.elevationError, measured.powerError,
-                    measured.powerErrorRing, exact.powerError, measured.lastRing, within ? "yes" : "NO");
+        std::printf("%-18s %7.2f %+7.3f | %9.2f %9.2f | %8.3f %5d %+8.3f %8.3f | %5d  %s\n", c.cornea.c_str(),
+                    measured.referenceRadius, measured.referenceRadius - c.R, measured.elevationError, exact.elevationError,
+                    measured.powerError, measured.powerErrorRing, measured.axialPart, exact.powerError, measured.lastRing,
+                    within ? "yes" : "NO");
     }
     std::printf("%d of %zu outside the targets (spheres: elevation 3 µm, radius 0.02 mm, power 0.1 D; conicoids: "
                 "elevation 4 µm against the sphere of the reported radius)\n",
