@@ -279,6 +279,29 @@ TEST_F(ElevationWindowTest, PersonalisedScaleThroughThePanel) {
     EXPECT_EQ(Find<QLineEdit>("edtIncremento")->text(), QStringLiteral("-00.50"));
 }
 
+// The tabular lists: ring, distance, the axial radius 337.5 / D and the elevation, for the
+// chosen meridian and its opposite; rings past the last read 0.00.
+TEST_F(ElevationWindowTest, TabularListsTheAxialRadiusAndTheElevation) {
+    MapExam exam = testing::ConicExam(7.8, 0.0, -120.0, kF, 12);
+    Open(exam);
+    OpenPanel();
+    QTest::mouseClick(Find<QCheckBox>("chkRaioMedio"), Qt::LeftButton);
+    Type("edtRaioMedio", QStringLiteral("8.1"));
+    QTest::mouseClick(Find<QPushButton>("btnOKRaio"), Qt::LeftButton);
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Tabular));
+    auto *nasal = Find<QTableWidget>("lswNasal");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nasal->item(5, 3) && nasal->item(5, 3)->text() != QStringLiteral("0.00"); }, 2000));
+    const ElevationRingData &rings = Elevation().rings;
+    const auto text = [](double v) { return QString::number(v, 'f', 2); };
+    EXPECT_EQ(nasal->item(5, 0)->text(), QStringLiteral("5"));
+    EXPECT_EQ(nasal->item(5, 1)->text(), text(kF * exam.m[89][5]));
+    EXPECT_EQ(nasal->item(5, 2)->text(), text(337.5 / exam.d[89][5]));
+    EXPECT_EQ(nasal->item(5, 3)->text(), text(rings.elevation[89][5]));
+    EXPECT_GT(rings.elevation[89][12], 1.0);
+    EXPECT_EQ(nasal->item(13, 3)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Find<QTableWidget>("lswTemporal")->item(12, 3)->text(), text(rings.elevation[269][12]));
+}
+
 // The profile: after the track bar's timer the charts hold the opposite meridian from its
 // edge to the centre and the profile meridian from the centre out, one point per pixel,
 // x growing by f; the three curves meet at the junction without a drop to 0.
