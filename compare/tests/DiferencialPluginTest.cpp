@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,35 @@ TEST(DiferencialPlugin, TheWizardsChoiceReachesTheWindow) {
              AsInterfaceArray(exams.pupils), 2, choice.stream(), &params);
     EXPECT_EQ(shown, (QStringList{"Mapa Diferencial - ORVIA", "Mapa Diferencial (Tangencial)", "ORVIA ",
                                   "Pré-Operatório - 01/02/2010-10:00:00", "Pós-Operatório - 01/03/2010-11:00:00"}));
+}
+
+// Values no instrument gives (not a number, infinite, negative and huge radii, counts out of
+// range) are drawn as they fall, without a crash, on one page.
+TEST(DiferencialPlugin, HostileValuesStillGiveOnePage) {
+    QLibrary library(QStringLiteral(DIFERENCIAL_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto pdf = reinterpret_cast<OrviaComparacaoPDFFn>(library.resolve("ComparacaoPDF"));
+    ASSERT_TRUE(pdf);
+    std::vector<ExamGrids> grids = {Grids(SphereExam(44.0)), Grids(SphereExam(41.0))};
+    const double values[] = {std::nan(""), INFINITY, -INFINITY, -50.0, 1e12};
+    for (int k = 0; k < kMeridians; ++k) {
+        const double v = values[k % 5];
+        grids[0].d[k][k % kRings] = v;
+        grids[1].m[k][(k + 3) % kRings] = v;
+        grids[k % 2].counts[k] = k % 7 == 0 ? 99 : k % 11 == 0 ? -4 : 16;
+    }
+    const Exams exams(grids);
+    for (const char *type : {"Axial", "Tangencial"}) {
+        MemoryStream choice = Lines({type});
+        const OrviaDeviceParams params{2, 0.024, -120};
+        orvia::testing::TempDir dir;
+        const std::string path = dir / "h.pdf";
+        EXPECT_EQ(pdf(nullptr, AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
+                      AsInterfaceArray(exams.pupils), 2, choice.stream(), &params, path.c_str()),
+                  0)
+            << type;
+        EXPECT_EQ(ReadPdf(QString::fromStdString(path)).pages, 1) << type;
+    }
 }
 
 TEST(DiferencialWindow, ShowsBothExamsAndTheirDifference) {
