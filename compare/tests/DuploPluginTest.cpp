@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,50 @@ TEST(DuploPlugin, DescribesItselfAndPrintsOneA4PageInBothScales) {
     for (const int count : {0, 1, 5})
         EXPECT_EQ(pdf(headers.data(), nullptr, nullptr, nullptr, nullptr, count, choice.stream(), &params, path.c_str()), -2)
             << count;
+}
+
+// The program's road through the library: the wizard on an exam list, its choices handed to
+// ProcessaMapas with the chosen exams in the order of the selection, the window on them.
+TEST(DuploPlugin, TheWizardsChoiceReachesTheWindow) {
+    QLibrary library(QStringLiteral(DUPLO_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto wizard = reinterpret_cast<OrviaWizardFn>(library.resolve("Wizard"));
+    const auto processa = reinterpret_cast<OrviaProcessaMapasFn>(library.resolve("ProcessaMapas"));
+    ASSERT_TRUE(wizard && processa);
+    const QString right = testing::Entry(true, "01/02/2010"), left = testing::Entry(false, "20/01/2010", "09:00:00");
+    MemoryStream list = testing::LinesStream({left.toStdString(), right.toStdString()});
+    MemoryStream selection, choice;
+    testing::WhenModal([&](QWidget *form) {
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Olho Direito:")), right);
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Olho Esquerdo:")), left);
+        for (QRadioButton *item : form->findChildren<QRadioButton *>())
+            if (item->text() == QStringLiteral("Tangencial") || item->text() == QStringLiteral("Relativa"))
+                item->setChecked(true);
+        form->findChild<QPushButton *>(QStringLiteral("btnProcessar"))->click();
+    });
+    ASSERT_EQ(wizard(nullptr, list.stream(), selection.stream(), choice.stream(), 2), 1);
+    EXPECT_EQ(ReadLines(selection.stream()), (std::vector<std::string>{right.toStdString(), left.toStdString()}));
+    EXPECT_EQ(ReadLines(choice.stream()), (std::vector<std::string>{"Tangencial", "Rel"}));
+
+    const testing::InterfaceExams exams({Grids(SphereExam(42.0)), Grids(SphereExam(45.0))});
+    MemoryStream rightHeader = testing::LinesStream({"Ana", "7", "12.345", "Olho Direito", "01/02/2010", "10:00:00", "Dr. X"});
+    MemoryStream leftHeader = testing::LinesStream({"Ana", "7", "12.345", "Olho Esquerdo", "20/01/2010", "09:00:00", "Dr. X"});
+    std::vector<OrviaStream *> headers = {rightHeader.stream(), leftHeader.stream()};
+    const OrviaDeviceParams params{1, 0.024, -120};
+    QStringList shown;
+    testing::WhenModal([&](QWidget *window) {
+        shown << window->windowTitle() << testing::LabelText(window, "lblTitTopo") << testing::LabelText(window, "lblTipoCT")
+              << testing::LabelText(window, "Panel11") << testing::LabelText(window, "Panel15");
+        window->findChild<QPushButton *>(QStringLiteral("btnfechar"))->click();
+    });
+    choice.Seek(0);
+    processa(nullptr, headers.data(), AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
+             AsInterfaceArray(exams.pupils), 2, choice.stream(), &params);
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(),
+              QStringList({"Mapa Duplo - ORVIA", "Mapa Duplo (Tangencial)", "ORVIA ", " Olho Direito - 01/02/2010-10:00:00",
+                           " Olho Esquerdo - 20/01/2010-09:00:00"})
+                  .join(QLatin1Char('|'))
+                  .toStdString());
 }
 
 TEST(DuploWindow, AbsoluteScaleColoursBothHalvesAlikeWithOneColumn) {

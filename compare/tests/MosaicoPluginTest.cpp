@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,55 @@ TEST(MosaicoPlugin, DescribesItselfAndPrintsOneA4PageForThreeOrFourExams) {
     for (const int count : {2, 5})
         EXPECT_EQ(pdf(headers.data(), nullptr, nullptr, nullptr, nullptr, count, choice.stream(), &params, path.c_str()), -2)
             << count;
+}
+
+// The program's road through the library: the wizard on an exam list (a second follow-up and
+// the healing at it), its choices handed to ProcessaMapas with the four exams, the window on them.
+TEST(MosaicoPlugin, TheWizardsChoiceReachesTheWindow) {
+    QLibrary library(QStringLiteral(MOSAICO_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto wizard = reinterpret_cast<OrviaWizardFn>(library.resolve("Wizard"));
+    const auto processa = reinterpret_cast<OrviaProcessaMapasFn>(library.resolve("ProcessaMapas"));
+    ASSERT_TRUE(wizard && processa);
+    MemoryStream list = testing::LinesStream({Entry(3).toStdString(), Entry(0).toStdString(), Entry(2).toStdString(),
+                                              Entry(1).toStdString()});
+    MemoryStream selection, choice;
+    testing::WhenModal([&](QWidget *form) {
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Pré-Operatório:")), Entry(0));
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Pós-Operatório:")), Entry(1));
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Acompanhamento 1:")), Entry(2));
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Acompanhamento 2:")), Entry(3));
+        testing::Choose(testing::ListUnder(form, QStringLiteral("Mudanças na Cicatrização:")), Entry(3));
+        form->findChild<QPushButton *>(QStringLiteral("btnProcessar"))->click();
+    });
+    ASSERT_EQ(wizard(nullptr, list.stream(), selection.stream(), choice.stream(), 2), 1);
+    const std::vector<std::string> chosen = ReadLines(selection.stream());
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(chosen[3], Entry(3).toStdString());
+    EXPECT_EQ(ReadLines(choice.stream()).size(), 6u);
+
+    const testing::InterfaceExams exams({Toric(42.3, 44.6), Toric(38.7, 39.6), Toric(39.2, 40.4), Sphere(40.0)});
+    std::vector<MemoryStream> headerStreams;
+    std::vector<OrviaStream *> headers;
+    for (int k = 0; k < 4; ++k)
+        headerStreams.push_back(testing::LinesStream(
+            {"Ana", "7", "12.345", "Olho Direito", kDates[k].toStdString(), "10:00:00", "Dr. X"}));
+    for (MemoryStream &stream : headerStreams) headers.push_back(stream.stream());
+    const OrviaDeviceParams params{2, 0.024, -120};
+    QStringList shown;
+    testing::WhenModal([&](QWidget *window) {
+        shown << window->windowTitle() << testing::LabelText(window, "lbltittopo") << testing::LabelText(window, "Panel17")
+              << testing::LabelText(window, "Panel22");
+        window->findChild<QPushButton *>(QStringLiteral("btnfechar"))->click();
+    });
+    choice.Seek(0);
+    processa(nullptr, headers.data(), AsInterfaceArray(exams.m), AsInterfaceArray(exams.counts), AsInterfaceArray(exams.d),
+             AsInterfaceArray(exams.pupils), 4, choice.stream(), &params);
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(),
+              QStringList({"Mosaico - Análise Topográfica para Cirurgia Refrativa", "Mosaico (Axial)",
+                           "Acompanhamento 2 - 01/12/2010-10:00:00", "Cicatrização - 01/12/2010-10:00:00"})
+                  .join(QLatin1Char('|'))
+                  .toStdString());
 }
 
 TEST(MosaicoHealing, IsTheSecondFollowUpOnlyWhenFourExamsAndItWasChosen) {

@@ -7,8 +7,14 @@
 #include "TextList.h"
 #include "orvia_abi.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -51,6 +57,38 @@ inline QSizeF PdfPageSize(const QString &path) {
         QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
             .match(QString::fromLatin1(file.readAll()));
     return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+}
+
+// Runs `act` on the next modal window once it is shown (a wizard or a map window run by a
+// library's entry point); the window is closed after `act` when it is still open.
+inline void WhenModal(const std::function<void(QWidget *)> &act) {
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+        if (modal->isVisible()) modal->close();
+    });
+    timer->start(10);
+}
+
+// The drop-down list under the caption `caption` of a wizard.
+inline QComboBox *ListUnder(QWidget *wizard, const QString &caption) {
+    for (QLabel *label : wizard->findChildren<QLabel *>())
+        if (label->text() == caption) return qobject_cast<QComboBox *>(label->buddy());
+    return nullptr;
+}
+
+inline void Choose(QComboBox *list, const QString &text) {
+    if (list) list->setCurrentIndex(list->findText(text));
+}
+
+// The text of the label named `name` in `window`, or "(none)".
+inline QString LabelText(QWidget *window, const char *name) {
+    const auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(none)");
 }
 
 }  // namespace orvia::compare::testing
