@@ -17,12 +17,16 @@ struct MapModuleKind {
     const char *radiusCaption = "Raio:";
     const char *centralPowerCaption = "Diop. Central:";
     const char *centralRadiusCaption = "Raio Central:";
+    // maps the meridional (instantaneous) powers of the rebuilt cornea
+    bool instantaneous = false;
 };
 inline constexpr MapModuleKind kAxialModule{false, kAxialThumbnail, "Mapa Axial ", "AjudaAxial"};
 inline constexpr MapModuleKind kTangentialModule{true, kTangentialThumbnail, "Mapa Tangencial ", "AjudaTangencial"};
 inline constexpr MapModuleKind kRefractiveModule{false, kAxialThumbnail, "Mapa Refrativo ", "AjudaRefrativo", true, false,
                                                  "D. Focal:", "Diop. Central:", "D.F. Central:"};
 inline constexpr MapModuleKind kElevationModule{false, kAxialThumbnail, "Mapa Elevação", "AjudaElevacao", false, true};
+inline constexpr MapModuleKind kInstantaneousModule{false, kAxialThumbnail, "Mapa Instantâneo ", "AjudaInstantaneo",
+                                                    false, false, "Raio:", "Diop. Central:", "Raio Central:", true};
 
 // The window's tabs of a module: the six common ones, the last "Perfil" instead of "Absoluto"
 // on the elevation map, and "PSF" after them on the refractive map.

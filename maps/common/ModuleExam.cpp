@@ -1,6 +1,7 @@
 #include "ModuleExam.h"
 
 #include "IniFile.h"
+#include "Instantaneous.h"
 #include "Refraction.h"
 #include "Tangential.h"
 
@@ -11,6 +12,16 @@ namespace orvia::maps {
 
 void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0, std::shared_ptr<const RefractionTrace> *kept) {
     if (kind.tangential) ConvertToTangential(exam.d, exam.m, exam.counts, exam.mmPerPixel);
+    if (kind.instantaneous) {
+        const PlacidoTarget target = BuildPlacidoTarget(z0);
+        const auto profile = std::make_unique<CornealProfile>(ReconstructProfile(target, exam.m, exam.counts, exam.mmPerPixel));
+        const auto rings = std::make_unique<InstantaneousRings>(InstantaneousPowers(*profile, target, exam.d));
+        for (std::size_t k = 0; k < kMeridians; ++k) {
+            exam.counts[k] = rings->counts[k];
+            for (int j = 0; j < kRings; ++j) exam.d[k][j] = j <= rings->counts[k] ? rings->power[k][j] : 0.0;
+        }
+        return;
+    }
     if (!kind.refractive) return;
     const auto profile = std::make_unique<CornealProfile>(ReconstructProfile(BuildPlacidoTarget(z0), exam.m, exam.counts, exam.mmPerPixel));
     const auto trace = std::make_shared<RefractionTrace>(TraceRefraction(*profile, exam.d));

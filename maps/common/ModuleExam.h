@@ -14,6 +14,8 @@ namespace orvia::maps {
 // Turns the copied exam into the module's: tangential powers; or refractive powers (ring 0
 // the mean of ring 1) with each meridian's count ending at its last traced ring and radii
 // 1000 / P, the target at `z0`, the trace kept in `trace` when given (the spot diagram).
+// The instantaneous module maps the meridional powers of the cornea rebuilt with the target
+// at `z0` (each meridian's count ending at its last ring with a power).
 // The elevation module keeps the exam as it is: it maps the elevations and the axial powers.
 void PrepareModuleExam(const MapModuleKind &kind, MapExam &exam, double z0,
                        std::shared_ptr<const RefractionTrace> *trace = nullptr);

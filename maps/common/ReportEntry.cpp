@@ -3,6 +3,7 @@
 #include "Surface3D.h"
 #include "ModuleExam.h"
 #include "ElevationReport.h"
+#include "InstantaneousReport.h"
 #include "ProfileCharts.h"
 #include "RefractiveReport.h"
 #include "TextList.h"
@@ -16,6 +17,7 @@ namespace orvia::maps {
 
 const ReportModule &ReportModuleOf(const MapModuleKind &kind) {
     if (kind.refractive) return kRefractiveReport;
+    if (kind.instantaneous) return kInstantaneousReport;
     if (kind.elevation) return kElevationReport;
     return kind.tangential ? kTangentialReport : kAxialReport;
 }
