@@ -102,6 +102,20 @@ TEST(DuploPlugin, DescribesItselfAndPrintsOneA4PageInBothScales) {
             << count;
 }
 
+// ProcessaMapas with too few exams for the view, or more than four: a message and -1, and
+// nothing of the (absent) arrays is read.
+TEST(DuploPlugin, RefusesACountThatDoesNotFit) {
+    QLibrary library(QStringLiteral(DUPLO_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto processa = reinterpret_cast<OrviaProcessaMapasFn>(library.resolve("ProcessaMapas"));
+    ASSERT_TRUE(processa);
+    for (const int count : {0, 1, 5}) {
+        const auto [message, result] = testing::RefusedCount(processa, count);
+        EXPECT_EQ(result, -1) << count;
+        EXPECT_EQ(message, count > 4 ? kTooManyExamsMessage : kTooFewExamsMessage) << count;
+    }
+}
+
 // The program's road through the library: the wizard on an exam list, its choices handed to
 // ProcessaMapas with the chosen exams in the order of the selection, the window on them.
 TEST(DuploPlugin, TheWizardsChoiceReachesTheWindow) {

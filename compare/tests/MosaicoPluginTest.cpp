@@ -108,6 +108,20 @@ TEST(MosaicoPlugin, DescribesItselfAndPrintsOneA4PageForThreeOrFourExams) {
             << count;
 }
 
+// ProcessaMapas with too few exams for the view, or more than four: a message and -1, and
+// nothing of the (absent) arrays is read.
+TEST(MosaicoPlugin, RefusesACountThatDoesNotFit) {
+    QLibrary library(QStringLiteral(MOSAICO_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto processa = reinterpret_cast<OrviaProcessaMapasFn>(library.resolve("ProcessaMapas"));
+    ASSERT_TRUE(processa);
+    for (const int count : {1, 2, 5}) {
+        const auto [message, result] = testing::RefusedCount(processa, count);
+        EXPECT_EQ(result, -1) << count;
+        EXPECT_EQ(message, count > 4 ? kTooManyExamsMessage : kTooFewExamsMessage) << count;
+    }
+}
+
 // The program's road through the library: the wizard on an exam list (a second follow-up and
 // the healing at it), its choices handed to ProcessaMapas with the four exams, the window on them.
 TEST(MosaicoPlugin, TheWizardsChoiceReachesTheWindow) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -83,6 +84,20 @@ inline QComboBox *ListUnder(QWidget *wizard, const QString &caption) {
 
 inline void Choose(QComboBox *list, const QString &text) {
     if (list) list->setCurrentIndex(list->findText(text));
+}
+
+// ProcessaMapas of a comparison library with `count` exams and no arrays at all: the message
+// it shows (its box answered) and its result.
+inline std::pair<QString, int32_t> RefusedCount(OrviaProcessaMapasFn processa, int32_t count) {
+    QString message;
+    WhenModal([&](QWidget *box) {
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            if (!label->text().isEmpty()) message += label->text();
+    });
+    MemoryStream choice = LinesStream({"Axial"});
+    const OrviaDeviceParams params{2, 0.024, -120};
+    const int32_t result = processa(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, count, choice.stream(), &params);
+    return {message, result};
 }
 
 // The text of the label named `name` in `window`, or "(none)".
