@@ -355,8 +355,14 @@ PersonalisedValues MapViews::ScaleValues() const {
 
 std::array<QString, 4> MapViews::ScaleTexts() const {
     const PersonalisedValues v = ScaleValues();
-    const char *pattern = kind_.elevation ? "00.00" : "0.00";
-    return {Format(pattern, v.max), Format(pattern, v.min), Format(pattern, v.centre), Format(pattern, v.step)};
+    if (kind_.elevation) {
+        // A personalised elevation scale shows the levels it reaches: Level[14] and Level[0].
+        const ColourScale &s = results_->scale;
+        const double max = s.personalised ? s.level[14] : v.max;
+        const double min = s.personalised ? s.level[0] : v.min;
+        return {Format("00.00", max), Format("00.00", min), Format("00.00", v.centre), Format("00.00", v.step)};
+    }
+    return {Format("0.00", v.max), Format("0.00", v.min), Format("0.00", v.centre), Format("0.00", v.step)};
 }
 
 bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {

@@ -275,6 +275,8 @@ TEST_F(ElevationWindowTest, PersonalisedScaleThroughThePanel) {
     EXPECT_DOUBLE_EQ(scale.level[7], 1.5);
     EXPECT_DOUBLE_EQ(scale.level[0], 1.5 - 7 * 0.5);
     EXPECT_DOUBLE_EQ(scale.level[14], 1.5 + 7 * 0.5);
+    EXPECT_EQ(Find<QLineEdit>("edtMaximo")->text(), QStringLiteral("05.00"));
+    EXPECT_EQ(Find<QLineEdit>("edtMinimo")->text(), QStringLiteral("-02.00"));
     EXPECT_EQ(Find<QLineEdit>("edtCentral")->text(), QStringLiteral("01.50"));
     EXPECT_EQ(Find<QLineEdit>("edtIncremento")->text(), QStringLiteral("-00.50"));
 }
