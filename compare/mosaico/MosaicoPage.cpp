@@ -96,9 +96,10 @@ std::unique_ptr<maps::TfrmRelat> BuildMosaicoPage(const ComparisonInput &input, 
         page.AddText({x, 630}, DifferenceLine(reading, false), small, QColor(0, 130, 0));
     }
 
-    // The progression chart, black on white.
+    // The progression chart, black on white, drawn at three times its size for the printer.
     ProgressionChart chart(mm.progression, false);
-    page.AddPicture({QRect(490, 566, 551, 106), chart.Render({551, 106})});
+    chart.SetZoom(3);
+    page.AddPicture({QRect(490, 566, 551, 106), chart.Render({3 * 551, 3 * 106})});
     return report;
 }
 

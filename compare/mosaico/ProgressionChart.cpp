@@ -22,12 +22,14 @@ namespace {
 const QColor kSteepColour(220, 40, 40);
 const QColor kFlatColour(40, 110, 230);
 const char *kExamNames[4] = {"Pré", "Pós", "Acomp. 1", "Acomp. 2"};
+constexpr double kMarkerSize = 3.5;  // design pixels
 
 QLineSeries *Series(const std::vector<double> &values, QColor colour) {
     auto *series = new QLineSeries;
     for (std::size_t p = 0; p < values.size(); ++p) series->append(static_cast<double>(p + 1), values[p]);
     series->setPen(QPen(colour, 2));
     series->setPointsVisible(true);
+    series->setMarkerSize(kMarkerSize);
     return series;
 }
 
@@ -94,10 +96,18 @@ ProgressionChart::~ProgressionChart() {
 }
 
 void ProgressionChart::SetZoom(double zoom) {
+    zoom_ = zoom;
     const QFont font = maps::MapFont(QStringLiteral("Small Fonts"), 6 * zoom);
     for (QAbstractAxis *axis : chart_->axes()) axis->setLabelsFont(font);
     for (const auto *labels : {&steepLabels_, &flatLabels_})
         for (QGraphicsSimpleTextItem *label : *labels) label->setFont(font);
+    for (QAbstractSeries *series : chart_->series()) {
+        auto *line = static_cast<QLineSeries *>(series);
+        QPen pen = line->pen();
+        pen.setWidthF(2 * zoom);
+        line->setPen(pen);
+        line->setMarkerSize(kMarkerSize * zoom);
+    }
     PlaceLabels();
 }
 
@@ -112,10 +122,11 @@ void ProgressionChart::PlaceLabels() {
         for (std::size_t p = 0; p < labels.size() && p < values.size(); ++p) {
             const QPointF at = chart_->mapToPosition(QPointF(static_cast<double>(p + 1), values[p]), series);
             const QRectF box = labels[p]->boundingRect();
-            QPointF to(at.x() - box.width() / 2, above ? at.y() - box.height() - 2 : at.y() + 3);
+            const double gap = (kMarkerSize / 2 + 1) * zoom_;
+            QPointF to(at.x() - box.width() / 2, above ? at.y() - box.height() - gap : at.y() + gap);
             if (to.y() < plot.top() || to.y() + box.height() > plot.bottom())
-                to = QPointF(at.x() + 4, above ? at.y() - box.height() : at.y());
-            if (to.x() + box.width() > plot.right()) to.setX(at.x() - box.width() - 4);
+                to = QPointF(at.x() + gap, above ? at.y() - box.height() : at.y());
+            if (to.x() + box.width() > plot.right()) to.setX(at.x() - box.width() - gap);
             labels[p]->setPos(to);
         }
     };

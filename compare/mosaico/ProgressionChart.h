@@ -40,6 +40,7 @@ public:
 private:
     ProgressionSeries series_;
     QChart *chart_ = nullptr;
+    double zoom_ = 1.0;
     std::vector<QGraphicsSimpleTextItem *> steepLabels_, flatLabels_;
 };
 
