@@ -980,7 +980,7 @@ void TfrmMapa::ProfileChange(int position) {
 }
 
 void TfrmMapa::ProfileTimer() {
-    if (profileCharts_) profileCharts_->SetProfile(views_->Profile(profileBar_->value()));
+    if (profileCharts_) profileCharts_->DrawProfile(views_->Profile(profileBar_->value()));
 }
 
 void TfrmMapa::SpotMouseMove(QPoint displayed) {

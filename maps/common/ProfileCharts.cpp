@@ -90,9 +90,12 @@ ChartSet MakeCharts() {
     return set;
 }
 
-void FillCharts(const ChartSet &set, const std::vector<ProfilePoint> &points, int angle) {
+void Titles(const ChartSet &set, int angle) {
     set.sag->setTitle(SagChartTitle(angle));
     set.elevation->setTitle(ElevationChartTitle(angle));
+}
+
+void Points(const ChartSet &set, const std::vector<ProfilePoint> &points) {
     Fill(set.cornea, points, &ProfilePoint::cornea);
     Fill(set.sphere, points, &ProfilePoint::sphere);
     Fill(set.elevationLine, points, &ProfilePoint::elevation);
@@ -125,17 +128,10 @@ ProfileCharts::ProfileCharts(QWidget *parent) : QWidget(parent) {
     }
 }
 
-void ProfileCharts::SetTitles(int angle) {
-    sag_->setTitle(SagChartTitle(angle));
-    elevation_->setTitle(ElevationChartTitle(angle));
-}
+void ProfileCharts::SetTitles(int angle) { Titles({sag_, elevation_, cornea_, sphere_, elevationLine_}, angle); }
 
-void ProfileCharts::SetProfile(const std::vector<ProfilePoint> &points) {
-    Fill(cornea_, points, &ProfilePoint::cornea);
-    Fill(sphere_, points, &ProfilePoint::sphere);
-    Fill(elevationLine_, points, &ProfilePoint::elevation);
-    FitAxes(sag_, {cornea_, sphere_});
-    FitAxes(elevation_, {elevationLine_});
+void ProfileCharts::DrawProfile(const std::vector<ProfilePoint> &points) {
+    Points({sag_, elevation_, cornea_, sphere_, elevationLine_}, points);
 }
 
 void ProfileCharts::SetTextScale(double scale) {
@@ -172,7 +168,8 @@ QImage RenderProfileCharts(const std::vector<ProfilePoint> &points, int angle, Q
     }
     set.sag->setGeometry(0, 0, size.width(), half);
     set.elevation->setGeometry(0, half, size.width(), half);
-    FillCharts(set, points, angle);
+    Titles(set, angle);
+    Points(set, points);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

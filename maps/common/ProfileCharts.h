@@ -23,9 +23,10 @@ class ProfileCharts : public QWidget {
 public:
     explicit ProfileCharts(QWidget *parent = nullptr);
 
-    // The profile at angle `angle`: its titles and its points.
+    // The profile at angle `angle`: its titles (at once, with the track bar) and its points
+    // (when the track bar's timer fires), the axes fitted to them.
     void SetTitles(int angle);
-    void SetProfile(const std::vector<ProfilePoint> &points);
+    void DrawProfile(const std::vector<ProfilePoint> &points);
     // Titles, axes and legends at `scale` times their design size (the window's enlargement).
     void SetTextScale(double scale);
 
