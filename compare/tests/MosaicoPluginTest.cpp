@@ -4,6 +4,7 @@
 #include "PluginFixtures.h"
 #include "ProgressionChart.h"
 #include "Relatorio.h"
+#include "Tangential.h"
 #include "TempDir.h"
 
 #include <QChart>
@@ -169,6 +170,22 @@ TEST(MosaicoPlugin, TheWizardsChoiceReachesTheWindow) {
                            "Acompanhamento 2 - 01/12/2010-10:00:00", "Cicatrização - 01/12/2010-10:00:00"})
                   .join(QLatin1Char('|'))
                   .toStdString());
+}
+
+TEST(MosaicoMaps, TangentialConvertsEachExamOnceAndEachDifferenceAgain) {
+    ComparisonInput input = FollowUp({Toric(42.3, 44.6), Toric(38.7, 39.6), Toric(39.2, 40.4), Sphere(40.0)});
+    input.choice[0] = QStringLiteral("Tangencial");
+    const mosaico::MosaicoMaps maps = mosaico::ComputeMosaicoMaps(input);
+    for (std::size_t k = 0; k < 4; ++k) {
+        MeridianGrid once = input.exams[k].d;
+        maps::ConvertToTangential(once, input.exams[k].m, input.exams[k].counts, input.mmPerPixel);
+        EXPECT_EQ(maps.exams[k].grids.d, once) << k;
+        EXPECT_FALSE(maps.exams[k].grids.d == input.exams[k].d) << k;
+    }
+    // The differences of the converted exams, converted once more.
+    EXPECT_EQ(maps.surgical.grids.d, ExamDifference(maps.exams[0].grids, maps.exams[1].grids, true, 0.024).d);
+    EXPECT_EQ(maps.healing.grids.d, ExamDifference(maps.exams[0].grids, maps.exams[3].grids, true, 0.024).d);
+    EXPECT_FALSE(maps.healing.grids.d == ExamDifference(maps.exams[0].grids, maps.exams[3].grids, false, 0.024).d);
 }
 
 TEST(MosaicoHealing, IsTheSecondFollowUpOnlyWhenFourExamsAndItWasChosen) {
