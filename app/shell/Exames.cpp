@@ -209,6 +209,7 @@ void TfrmExames::CreateControls() {
     mapScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mapScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     examBarLayout->addWidget(mapScroller_, 1);
+    mapScroller_->installEventFilter(this);
     // The map buttons scroll sideways within the height of the exam toolbar.
     mapScroller_->setFixedHeight(tlbExame_->sizeHint().height());
     examBar->setFixedHeight(tlbExame_->sizeHint().height());
@@ -433,12 +434,22 @@ void TfrmExames::CreateMapButtons(const MapScanResult &scan) {
         const MapButton copy = map;
         connect(button, &QToolButton::clicked, this, [this, copy] { ui::RunGuarded(this, [&] { OpenMapButton(copy); }); });
     }
+    mapButtonsWithCaptions_ = tlbMapas_->sizeHint().width();
+}
+
+void TfrmExames::FitMapButtons() {
+    const Qt::ToolButtonStyle style = mapScroller_->width() >= mapButtonsWithCaptions_ ? Qt::ToolButtonTextBesideIcon
+                                                                                      : Qt::ToolButtonIconOnly;
+    for (QToolButton *button : tlbMapas_->findChildren<QToolButton *>())
+        if (button->objectName().startsWith(QStringLiteral("btnMapa"))) button->setToolButtonStyle(style);
 }
 
 QToolButton *TfrmExames::button(const QString &objectName) const { return findChild<QToolButton *>(objectName); }
 
 bool TfrmExames::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == pnlInfoExame_ && event->type() == QEvent::Resize) {
+    if (watched == mapScroller_ && event->type() == QEvent::Resize) {
+        FitMapButtons();
+    } else if (watched == pnlInfoExame_ && event->type() == QEvent::Resize) {
         const int width = pnlInfoExame_->width();
         imgVisualizar_->move(width - 131, 8);
         // 85 pixels from the right edge, as long as the whole box stays inside the panel.

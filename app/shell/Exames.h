@@ -144,6 +144,9 @@ private:
     QWidget *CreateLeftPanel();
     QWidget *CreateInfoPanel();
     void CreateMapButtons(const MapScanResult &scan);
+    // Captions beside the map pictures while the row of buttons fits the toolbar's width, the
+    // pictures alone (the hint names the map) when it does not, so no map hides behind "»".
+    void FitMapButtons();
     void Prepare();
 
     void TreeChanged(QTreeWidgetItem *node);
@@ -218,6 +221,7 @@ private:
     QToolBar *tlbMulti_ = nullptr;
     QToolBar *tlbMapas_ = nullptr;
     QScrollArea *mapScroller_ = nullptr;
+    int mapButtonsWithCaptions_ = 0;  // the width the map buttons take with their captions
     QListWidget *lswPrincipal_ = nullptr;
     QWidget *pnlInfoExame_ = nullptr;
     TPatientSearchPanel *pnlFindPac_ = nullptr;

@@ -376,5 +376,35 @@ TEST_F(Explorer, ClosingClosesTheTablesAndFreesTheWindow) {
         EXPECT_FALSE(table->active());
 }
 
+// Eight maps on an explorer 1280 pixels wide: the buttons show their pictures alone and every one lies
+// inside the toolbar, none behind its extension; on a wide explorer their captions come back.
+TEST_F(Explorer, EveryMapButtonStaysInViewOnANarrowWindow) {
+    for (int i = 2; i <= 8; ++i)
+        QFile::copy(QStringLiteral(AXIAL_LIBRARY), QString::fromStdString(Path("mapas")) + QString("/Mapa%1").arg(i) + LibrarySuffix());
+    const int carla = AddPatient("Carla", AddPhysician("Dr. Silva"));
+    AddExam(carla, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
+    TfrmExames &form = Show();
+    Select("Carla");
+    const auto mapButtons = [&] {
+        QList<QToolButton *> buttons;
+        for (QToolButton *b : form.mapToolBar()->findChildren<QToolButton *>())
+            if (b->objectName().startsWith("btnMapa")) buttons << b;
+        return buttons;
+    };
+    ASSERT_EQ(mapButtons().size(), 8);
+    for (const int width : {1280, 2400}) {
+        explorer->resize(width, 760);
+        QApplication::processEvents();
+        const QRect bar = form.mapToolBar()->rect();
+        for (QToolButton *b : mapButtons()) {
+            SCOPED_TRACE(b->objectName().toStdString() + " at " + std::to_string(width));
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(bar.contains(b->geometry())) << b->geometry().x() << " " << b->geometry().width();
+            EXPECT_EQ(b->toolButtonStyle(), width == 1280 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+            EXPECT_FALSE(b->toolTip().isEmpty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvia::testing
