@@ -1,5 +1,8 @@
 #include "Indices.h"
 
+#include "Interpolation.h"
+#include "Keratometry.h"
+#include "LeastSquares.h"
 #include "Rounding.h"
 
 #include <algorithm>
@@ -15,75 +18,21 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-// Least squares with up to five unknowns: accumulates the normal equations row by row and
-// solves them by elimination with partial pivoting; false when they are singular.
-template <std::size_t N>
-class LeastSquares {
-public:
-    void Add(const std::array<double, N> &row, double value) {
-        for (std::size_t i = 0; i < N; ++i) {
-            for (std::size_t j = 0; j < N; ++j) a_[i][j] += row[i] * row[j];
-            b_[i] += row[i] * value;
-        }
-        valueSquares_ += value * value;
-        ++count_;
-    }
-    bool Solve(std::array<double, N> &x) const {
-        auto a = a_;
-        auto b = b_;
-        double scale = 0.0;
-        for (std::size_t i = 0; i < N; ++i) scale = std::max(scale, std::fabs(a[i][i]));
-        if (!(scale > 0)) return false;
-        for (std::size_t col = 0; col < N; ++col) {
-            std::size_t pivot = col;
-            for (std::size_t r = col + 1; r < N; ++r)
-                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-            if (std::fabs(a[pivot][col]) <= 1e-12 * scale) return false;
-            std::swap(a[pivot], a[col]);
-            std::swap(b[pivot], b[col]);
-            for (std::size_t r = col + 1; r < N; ++r) {
-                const double factor = a[r][col] / a[col][col];
-                for (std::size_t c = col; c < N; ++c) a[r][c] -= factor * a[col][c];
-                b[r] -= factor * b[col];
-            }
-        }
-        for (std::size_t i = N; i-- > 0;) {
-            double sum = b[i];
-            for (std::size_t j = i + 1; j < N; ++j) sum -= a[i][j] * x[j];
-            x[i] = sum / a[i][i];
-        }
-        for (double v : x)
-            if (!std::isfinite(v)) return false;
-        return true;
-    }
-    // The residual sum of squares at the solution x.
-    double Residual(const std::array<double, N> &x) const {
-        double fitted = 0.0;
-        for (std::size_t i = 0; i < N; ++i) fitted += x[i] * b_[i];
-        return std::max(0.0, valueSquares_ - fitted);
-    }
-    int count() const { return count_; }
-
-private:
-    std::array<std::array<double, N>, N> a_{};
-    std::array<double, N> b_{};
-    double valueSquares_ = 0.0;
-    int count_ = 0;
-};
-
 // The zone's outer radius in polar samples, or -1 when the zone cannot be sampled.
 long ZoneRadius(double zoneRadiusMm, double f) {
     if (!(f > 0) || !std::isfinite(f)) return -1;
     return std::clamp<long>(RoundHalfEven(zoneRadiusMm / f), 0, kPolarRadii - 1);
 }
 
-// Mean power of every meridian (1..360) over radii 0..outer, from the samples with a value.
-std::array<std::optional<double>, kMeridians + 1> MeridianMeans(const PolarPowerGrid &grid, long outer) {
+// Mean power of every meridian (1..360) over radii inner[k]..outer (0..outer without `inner`),
+// from the samples with a value.
+std::array<std::optional<double>, kMeridians + 1> MeridianMeans(const PolarPowerGrid &grid, long outer,
+                                                                const std::array<int, kMeridians + 1> *inner = nullptr) {
     std::array<std::optional<double>, kMeridians + 1> means;
     for (int k = 1; k <= kMeridians; ++k) {
         double sum = 0.0;
         int n = 0;
-        for (int r = 0; r <= outer; ++r) {
+        for (int r = inner ? (*inner)[static_cast<std::size_t>(k)] : 0; r <= outer; ++r) {
             const double p = grid.power(k, r);
             if (p > 0) { sum += p; ++n; }
         }
@@ -128,10 +77,18 @@ IndexGrade ByTwoLimits(double value, double suspect, double keratoconus) {
 
 }  // namespace
 
-std::optional<FittedKeratometry> FitKeratometry(const PolarPowerGrid &grid, double zoneRadiusMm, double f) {
+std::optional<FittedKeratometry> FitKeratometry(const PolarPowerGrid &grid, const MeridianGrid &m, double zoneRadiusMm,
+                                                double f) {
     const long outer = ZoneRadius(zoneRadiusMm, f);
     if (outer < 0) return std::nullopt;
-    const auto means = MeridianMeans(grid, outer);
+    // Inside ring 1 the powers run to the apex's one value, shared by every meridian: they carry
+    // no meridian's own curvature and would shrink the cylinder (by a seventh on a toric).
+    std::array<int, kMeridians + 1> inner{};
+    for (int k = 1; k <= kMeridians; ++k) {
+        const double ring1 = m[static_cast<std::size_t>(k - 1)][1];
+        inner[static_cast<std::size_t>(k)] = std::isfinite(ring1) && ring1 > 0 ? static_cast<int>(std::min<double>(std::ceil(ring1), kPolarRadii)) : 0;
+    }
+    const auto means = MeridianMeans(grid, outer, &inner);
     LeastSquares<3> fit;
     for (int k = 1; k <= kMeridians; ++k) {
         const auto &mean = means[static_cast<std::size_t>(k)];
@@ -299,7 +256,7 @@ std::optional<IndexGrade> Classify(const CornealIndices &indices) {
 CornealIndices ComputeIndices(const MapExam &exam, const PolarPowerGrid &grid, const KeratometryReading &zone3mm, double z0) {
     CornealIndices indices;
     const double f = exam.mmPerPixel;
-    indices.fitted = FitKeratometry(grid, kFitZoneRadiusMm, f);
+    indices.fitted = FitKeratometry(grid, exam.m, kFitZoneRadiusMm, f);
     if (indices.fitted) indices.centralK = indices.fitted->meanPower;
     indices.inferiorSuperior = InferiorSuperior(grid, f);
     indices.srax = SkewedRadialAxes(grid, f);
@@ -313,6 +270,14 @@ CornealIndices ComputeIndices(const MapExam &exam, const PolarPowerGrid &grid, c
     }
     indices.classification = Classify(indices);
     return indices;
+}
+
+CornealIndices IndicesOfExam(const MapExam &exam, double z0) {
+    const auto grid = std::make_unique<PolarPowerGrid>(exam.radiusConstant);
+    InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, *grid);
+    const KeratometryReading zone = exam.mmPerPixel > 0 ? SimulatedKeratometry(*grid, kFitZoneRadiusMm, exam.mmPerPixel)
+                                                         : KeratometryReading{};
+    return ComputeIndices(exam, *grid, zone, z0);
 }
 
 const char *GradeName(IndexGrade grade) {

@@ -58,7 +58,7 @@ inline constexpr double kQNormalLow = -0.6, kQNormalHigh = 0.1;  // mean -0.26, 
 enum class IndexGrade { Normal, Suspect, Keratoconus };
 
 // Steep and flat power of the least-squares fit P(theta) = a + b cos 2 theta + c sin 2 theta to
-// the meridian means of a zone; the steep axis in ophthalmic degrees, 0 <= axis < 180.
+// the meridian means of a zone (all 360 meridians, not pairs); the steep axis in ophthalmic degrees, 0 <= axis < 180.
 struct FittedKeratometry {
     double steepPower = 0.0;
     double flatPower = 0.0;
@@ -86,8 +86,10 @@ struct CornealIndices {
     std::optional<IndexGrade> classification;
 };
 
-// The least-squares fit over the meridians with data in the zone of radius `zoneRadiusMm`.
-std::optional<FittedKeratometry> FitKeratometry(const PolarPowerGrid &grid, double zoneRadiusMm, double mmPerPixel);
+// The least-squares fit over the meridians with data in the zone of radius `zoneRadiusMm`; each
+// meridian's mean starts at its ring 1 (radius m[k][1]), where its own measurement begins.
+std::optional<FittedKeratometry> FitKeratometry(const PolarPowerGrid &grid, const MeridianGrid &m, double zoneRadiusMm,
+                                                double mmPerPixel);
 
 // Mean inferior power minus mean superior power at 3 mm from the centre.
 std::optional<double> InferiorSuperior(const PolarPowerGrid &grid, double mmPerPixel);
@@ -128,6 +130,11 @@ std::optional<IndexGrade> Classify(const CornealIndices &indices);
 // All indices of an axial exam: `grid` its interpolated axial powers, `zone3mm` its 3 mm
 // simulated keratometry (AST), `z0` the ring target's offset for the rebuilt profile (Q).
 CornealIndices ComputeIndices(const MapExam &exam, const PolarPowerGrid &grid, const KeratometryReading &zone3mm, double z0);
+
+// The same from the exam alone: its axial powers interpolated and its 3 mm keratometry
+// computed as the axial map does (for callers without a map window: the command line, the
+// accuracy table).
+CornealIndices IndicesOfExam(const MapExam &exam, double z0);
 
 // "normal", "suspect", "keratoconus".
 const char *GradeName(IndexGrade grade);

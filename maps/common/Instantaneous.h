@@ -17,11 +17,13 @@ struct InstantaneousRings {
     std::array<int, kMeridians> counts{};
 };
 
-// The meridional power at rings 1..count of every meridian of `profile`, rebuilt with `target`;
-// `d` gives ring 0. The slope at a ring is that of the law of reflection at the rebuilt point
-// (the normal bisects the directions to the camera and to the target ring); the curvature is the
-// slope's derivative there, from the parabola through the slopes of the ring and its
-// neighbours (the apex, slope 0, before ring 1; the two rings before it at the last ring).
+// The meridional power at rings 1..count - 1 of every meridian of `profile`, rebuilt with
+// `target`; `d` gives ring 0. The slope at a ring is that of the law of reflection at the rebuilt
+// point (the normal bisects the directions to the camera and to the target ring); its derivative
+// comes from a local least-squares cubic in the height through nine rings of five neighbouring
+// meridians, fitted to (y / slope)^2, which on any conicoid is exactly R^2 - (1 + Q) y^2, so the
+// smoothing removes measurement scatter without bending a conicoid's curvature. Near the apex
+// the meridian continues through it into the opposite one.
 InstantaneousRings InstantaneousPowers(const CornealProfile &profile, const PlacidoTarget &target, const MeridianGrid &d);
 
 }  // namespace orvia::maps

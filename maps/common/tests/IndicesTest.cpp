@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kF = 0.024;  // mm per pixel: the 3 mm zone is radii 0..62, the I-S circle radius 125
 constexpr double kDeg = std::numbers::pi / 180.0;
+const MeridianGrid kNoRings{};  // ring radii 0: the hand-built grids' zone means start at the apex
 
 // Every meridian 1..360 filled at radii 0..`outer` with power(image angle in degrees, radius in pixels).
 std::unique_ptr<PolarPowerGrid> Grid(const std::function<double(int, int)> &power, int outer = 200) {
@@ -43,7 +44,7 @@ class FittedKeratometryCases : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FittedKeratometryCases, ReadsCylinderAndAxisOfAPureCos2Theta) {
     const FitCase c = GetParam();
     const auto grid = Astigmatic(43.0, c.cylinder, c.steepImage);
-    const auto fit = FitKeratometry(*grid, kFitZoneRadiusMm, kF);
+    const auto fit = FitKeratometry(*grid, kNoRings, kFitZoneRadiusMm, kF);
     ASSERT_TRUE(fit);
     EXPECT_NEAR(fit->steepPower, 43.0 + c.cylinder, 1e-9);
     EXPECT_NEAR(fit->flatPower, 43.0, 1e-9);
@@ -65,7 +66,7 @@ TEST(Indices, FittedAxisFinerThanThePairRule) {
     const MapExam exam = testing::RingExam(16, 11.0, [](int k, int) { return 43.0 + 0.5 * (1 + std::cos(2 * (k - 57.6) * kDeg)); }, kF);
     PolarPowerGrid grid;
     InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, grid);
-    const auto fit = FitKeratometry(grid, kFitZoneRadiusMm, kF);
+    const auto fit = FitKeratometry(grid, exam.m, kFitZoneRadiusMm, kF);
     ASSERT_TRUE(fit);
     EXPECT_NEAR(fit->steepAxis, 122.4, 0.05);
     EXPECT_NEAR(fit->steepPower - fit->flatPower, 1.0, 0.01);
@@ -135,7 +136,7 @@ TEST(Indices, SphereReadsZeroWithinTheNoise) {
         EXPECT_EQ(*SkewedRadialAxes(*grid, kF), 0.0);
         EXPECT_LE(*SurfaceAsymmetry(*grid, kF), 2 * noise + 1e-9);
         EXPECT_LE(*SurfaceRegularity(*grid, kF), noise + 1e-9);
-        const auto fit = FitKeratometry(*grid, kFitZoneRadiusMm, kF);
+        const auto fit = FitKeratometry(*grid, kNoRings, kFitZoneRadiusMm, kF);
         ASSERT_TRUE(fit);
         EXPECT_NEAR(fit->meanPower, 43.0, noise + 1e-9);
         EXPECT_LE(fit->steepPower - fit->flatPower, noise + 1e-9);
