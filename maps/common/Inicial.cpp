@@ -83,9 +83,12 @@ QString MapWindowStyle(double scale) {
                "QLabel#lblModelo { font-family: 'Arial Black', 'Liberation Sans', 'DejaVu Sans'; font-weight: bold;"
                " font-style: italic; font-size: %9; color: rgb(61, 101, 131); }"
                "QLabel#lblLimiar { font-weight: bold; font-size: %10; }"
+               // The keratometry lines are the panels' longest texts: a size smaller, so they fit.
+               "QDialog#frmMapa QLabel[keratometry=\"true\"] { font-size: %11; }"
                "QLabel#lblEscalaMapa { color: yellow; background: rgba(0, 0, 0, 150); border-radius: 3px; padding: 1px 4px; }")
         .arg(px(kMapFontPixels), px(10), px(4), px(8), px(3), px(10), px(18), px(21), px(28))
-        .arg(px(16));
+        .arg(px(16))
+        .arg(px(9));
 }
 
 
@@ -343,6 +346,7 @@ QWidget *TfrmMapa::BuildKeratometryPanels() {
         for (std::size_t i = 0; i < 3; ++i) {
             QLabel *line = Value(box, colours[i]);
             line->setObjectName(QStringLiteral("lblCerat%1_%2").arg(QLatin1String(zones[z])).arg(i + 1));
+            line->setProperty("keratometry", true);
             lines->addWidget(line);
             keratometry_[z][i] = line;
         }

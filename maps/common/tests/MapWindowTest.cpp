@@ -201,8 +201,17 @@ TEST_F(MapWindowTest, OnEachScreenTheViewsFillTheTabAtOnePlaceAndReadInDesignPix
             legendPlace = legendAt;
         }
 
-        // Readouts and marks through the transform: the design's points read as in the design.
+        // The panels' texts whole on their labels (the keratometry lines are the longest).
         window->pages()->setCurrentIndex(static_cast<int>(MapTab::Colour));
+        QApplication::processEvents();
+        for (const char *zone : {"3", "5", "7"})
+            for (int line = 1; line <= 3; ++line) {
+                const QLabel *label = Find<QLabel>(QStringLiteral("lblCerat%1_%2").arg(zone).arg(line).toLatin1().constData());
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
+                    << label->text().toStdString();
+            }
+
+        // Readouts and marks through the transform: the design's points read as in the design.
         QLabel *view = Find<QLabel>("imgMapa");
         for (const auto &[offset, angle] : {std::pair{QPoint(120, 0), "1º"}, std::pair{QPoint(0, -120), "91º"},
                                             std::pair{QPoint(0, 120), "271º"}}) {
