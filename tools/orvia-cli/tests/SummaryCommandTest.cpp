@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvia {
 namespace {
 
@@ -90,6 +92,58 @@ TEST(SummaryCommand, RefractiveAndElevationPlugins) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 640);
     EXPECT_NE(image->at(330, 245), 0xFFFFFFFFu);  // the map near its centre
+}
+
+// --indices adds the screening indices of the axial powers and leaves the nine fields as they
+// were. On the sphere every index is that of a round, symmetric cornea.
+TEST(SummaryCommand, IndicesOfASphere) {
+    testing::TempDir dir;
+    const QString exam = WriteSphere(dir);
+    const CliResult plain = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024"});
+    const CliResult run = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--indices", "--factor", "0.024"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QJsonObject summary = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject indices = summary.take("indices").toObject();
+    EXPECT_EQ(summary, QJsonDocument::fromJson(plain.out).object());
+    EXPECT_EQ(indices.keys(), (QStringList{"AST", "IS", "KISA", "Q", "SAI", "SRAX", "SRI", "centralK", "classification",
+                                           "eccentricity", "fittedFlatPower", "fittedSteepAxis", "fittedSteepPower"}));
+    EXPECT_NEAR(indices["fittedSteepPower"].toDouble(), 43.5, 1e-9);
+    EXPECT_NEAR(indices["fittedFlatPower"].toDouble(), 43.5, 1e-9);
+    EXPECT_NEAR(indices["centralK"].toDouble(), 43.5, 1e-9);
+    for (const char *zero : {"IS", "SRAX", "AST", "KISA", "SAI"}) EXPECT_NEAR(indices[zero].toDouble(-1), 0.0, 1e-9) << zero;
+    EXPECT_NEAR(indices["SRI"].toDouble(-1), 0.0, 1e-6);
+    EXPECT_TRUE(indices["Q"].isDouble());
+    EXPECT_EQ(indices["classification"].toString(), QStringLiteral("normal"));
+}
+
+// Inferior steepening (meridian rows 0..179 lie below the centre on the screen) growing with the
+// square of the radius to 2.5 D at 3 mm (ring 11.4 at 11 pixels a ring): I-S about
+// 2.5 x 2 x 0.746 = 3.7 D, a keratoconus.
+TEST(SummaryCommand, IndicesOfAnInferiorSteepening) {
+    testing::TempDir dir;
+    const QString exam = testing::WriteExam(dir, [](int row, int ring) {
+        return 43.5 + 2.5 * std::sin((row + 1) * M_PI / 180.0) * std::pow(ring / 11.4, 2);
+    });
+    const CliResult run = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024", "--indices"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject indices = QJsonDocument::fromJson(run.out).object()["indices"].toObject();
+    EXPECT_GT(indices["IS"].toDouble(), 1.9);
+    EXPECT_GT(indices["SAI"].toDouble(), 0.5);
+    EXPECT_EQ(indices["classification"].toString(), QStringLiteral("keratoconus"));
+}
+
+// Rings that end 0.5 mm from the centre: nothing at 3 mm, so no I-S, no KISA% and no SAI:
+// null, never 0.
+TEST(SummaryCommand, IndicesThatCannotBeComputedAreNull) {
+    testing::TempDir dir;
+    const QString exam = testing::WriteExam(dir, [](int, int) { return 43.5; }, [](ExamData &e) {
+        for (int k = 0; k < kMeridians; ++k) e.counts[k] = 2;
+    });
+    const CliResult run = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024", "--indices"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject indices = QJsonDocument::fromJson(run.out).object()["indices"].toObject();
+    for (const char *key : {"IS", "KISA", "SAI"}) EXPECT_TRUE(indices[key].isNull()) << key;
+    EXPECT_NEAR(indices["centralK"].toDouble(), 43.5, 1e-9);
 }
 
 }  // namespace
