@@ -100,6 +100,25 @@ void Profile(QPainter &p) {
     p.drawLine(QPointF(1, 21.5), QPointF(23, 21.5));
 }
 
+// The instantaneous map: a flat disc with a small steep island below the centre, outlined as
+// the map outlines a cone.
+void Island(QPainter &p, QPointF c, double r) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBands[5]);
+    p.drawEllipse(c, r, r);
+    p.setBrush(kBands[4]);
+    p.drawEllipse(c, r * 0.78, r * 0.78);
+    const QPointF cone(c.x() - r * 0.18, c.y() + r * 0.3);
+    const double sizes[] = {0.62, 0.45, 0.3, 0.16};
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(kBands[3 - i]);
+        p.drawEllipse(cone, r * sizes[i] * 1.1, r * sizes[i]);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kOutline, 1.0));
+    p.drawEllipse(c, r, r);
+}
+
 void DrawIcon(QPainter &p, MapIcon icon) {
     switch (icon) {
     case MapIcon::Axial:
@@ -111,6 +130,7 @@ void DrawIcon(QPainter &p, MapIcon icon) {
     case MapIcon::Tangential: BowTie(p, {12, 12}, 10); break;
     case MapIcon::Refractive: Rays(p); break;
     case MapIcon::Elevation: Profile(p); break;
+    case MapIcon::Instantaneous: Island(p, {12, 12}, 10); break;
     case MapIcon::Difference:
         // Two exams and their difference: "-" between two discs, "=" under them.
         Disc(p, {6, 8}, 5.5);
@@ -161,6 +181,7 @@ QImage Half(MapIcon icon, bool highlighted) {
 std::vector<MapPicture> MapPictures() {
     return {{QStringLiteral("Axial"), MapIcon::Axial},           {QStringLiteral("Tangencial"), MapIcon::Tangential},
             {QStringLiteral("Refrativo"), MapIcon::Refractive},  {QStringLiteral("Elevacao"), MapIcon::Elevation},
+            {QStringLiteral("Instantaneo"), MapIcon::Instantaneous},
             {QStringLiteral("Diferencial"), MapIcon::Difference}, {QStringLiteral("Duplo"), MapIcon::Double},
             {QStringLiteral("Mosaico"), MapIcon::Mosaic}};
 }
