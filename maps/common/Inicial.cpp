@@ -227,8 +227,10 @@ void TfrmMapa::ApplyScale(double scale) {
 }
 
 void TfrmMapa::PageLaidOut(QWidget *page, const PageLayout &layout) {
-    // The tab on screen sets the views' size; the others follow when they are shown.
-    if (page != pages_->currentWidget()) return;
+    // The tab on screen sets the views' size; the others follow when they are shown. A page not
+    // yet given its size (0 x 0 while the window is first laid out) would redraw every view at
+    // the smallest zoom, only for them to be redrawn at once at the real one.
+    if (page != pages_->currentWidget() || page->width() <= 0 || page->height() <= 0) return;
     const bool redrawn = views_->SetZoom(layout.zoom);
     const ViewTransform &transform = views_->transform();
     // The tables' rows share the height of the lists.
