@@ -9,7 +9,9 @@
 #include "ModuleExam.h"
 #include "ReportEntry.h"
 #include "RingFixtures.h"
+#include "RingProcessing.h"
 #include "TempDir.h"
+#include "VirtualInstrument.h"
 #include "orvia_abi.h"
 
 #include <QLabel>
@@ -113,6 +115,53 @@ TEST(InstantaneoPlugin, WindowAndReportTitles) {
     EXPECT_EQ(&ReportModuleOf(kInstantaneousModule), &kInstantaneousReport);
     EXPECT_STREQ(kInstantaneousReport.titleLabel, "Mapa Instantâneo - ");
     EXPECT_NEAR(window.views().results().central.power, 337.5 / 7.8, 0.01);
+}
+
+// A cone 1.5 mm below the apex (image y downwards), rendered and measured: the instantaneous
+// powers along the meridian through it peak at the cone, where the axial ones only keep rising
+// past it; the meridian above the apex has no such peak.
+TEST(InstantaneoPlugin, OutlinesAConeWhereItIs) {
+    instrument::CameraSettings camera;
+    const processing::FrameResult frame = processing::ProcessFrame(
+        processing::ToGrey(instrument::RenderFrontal(*instrument::ParseCornea("keratoconus:7.8,-0.25,0,1.5,0.04,2.0"), {}, camera)),
+        camera.mmPerPixel, processing::InstallationSettings{});
+    ASSERT_EQ(frame.code, processing::kUsable);
+    MapWindowInput input;
+    input.exam.m = frame.m;
+    input.exam.d = frame.d;
+    input.exam.counts = frame.counts;
+    input.exam.mmPerPixel = camera.mmPerPixel;
+    input.exam.centreX = static_cast<int>(std::lround(frame.centre.x));
+    input.exam.centreY = static_cast<int>(std::lround(frame.centre.y));
+    input.z0 = camera.z0;
+    const MapExam axial = input.exam;
+    PrepareModuleExam(kInstantaneousModule, input.exam, input.z0);
+    const MapExam &inst = input.exam;
+    const auto steepest = [](const MapExam &exam, std::size_t row) {
+        int best = 1;
+        for (int j = 1; j <= exam.counts[row]; ++j)
+            if (exam.d[row][j] > exam.d[row][best]) best = j;
+        return best;
+    };
+    const std::size_t below = 89, above = 269;  // image meridians 90 and 270
+    const int peak = steepest(inst, below);
+    EXPECT_NEAR(inst.m[below][peak] * inst.mmPerPixel, 1.5, 0.4);
+    EXPECT_GT(inst.d[below][peak], inst.d[below][inst.counts[below]] + 3.0);  // it falls again outside the cone
+    EXPECT_GT(inst.d[below][peak], axial.d[below][peak] + 2.0);               // steeper than the axial power there
+    EXPECT_GT(axial.m[below][steepest(axial, below)], inst.m[below][peak]);   // the axial peak lies further out
+    EXPECT_GT(inst.d[below][peak], inst.d[above][peak] + 5.0);
+
+    // The window on this exam, kept as a picture when ORVIA_SHOTS names a directory.
+    orvia::testing::TempDir dir;
+    input.header = {"Cone Inferior", "7", "", "Olho Direito", "13/12/2026", "09:45", "Dr. João"};
+    input.programDirectory = QString::fromStdString(dir.path().string());
+    TfrmMapa window(kInstantaneousModule, std::move(input));
+    window.Prepare();
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/instantaneo-cone.png"));
 }
 
 }  // namespace
