@@ -5,6 +5,7 @@
 // cases outside their targets (exit status 1 when any is).
 // Argument: the EXEMPLOS directory (default: the build's installation).
 #include "ExamFiles.h"
+#include "ExactRings.h"
 #include "Indices.h"
 #include "Interpolation.h"
 #include "Keratometry.h"
@@ -85,27 +86,38 @@ void Spheres() {
 
 void Conicoids() {
     std::printf("\nConicoids (targets: |Q error| <= 0.05; instantaneous power within 0.15 D of the meridional power at every ring)\n");
-    std::printf("%-18s %8s %8s %8s | %10s %5s %7s  %s\n", "cornea", "Q", "Q err", "e", "inst. err", "ring", "rings", "within");
+    std::printf("%-18s %8s %8s %8s | %10s %5s %7s %9s  %s\n", "cornea", "Q", "Q err", "e", "inst. err", "ring", "rings", "(exact)",
+                "within");
     for (double R : {7.0, 7.8, 8.5})
         for (double Q : {-0.5, -0.25, 0.0, 0.3}) {
             const std::string cornea = Format("conic:%.2f,%.2f", R, Q);
             const auto exam = Measure(cornea);
             if (!exam) { std::printf("%-18s refused\n", cornea.c_str()); ++outside; continue; }
             const maps::CornealIndices i = maps::IndicesOfExam(*exam, kZ0);
-            maps::MapExam inst = *exam;
-            maps::PrepareModuleExam(maps::kInstantaneousModule, inst, kZ0);
-            double worst = 0.0;
-            int worstRing = 0, fewest = 16;
-            for (std::size_t k = 0; k < kMeridians; ++k) {
-                fewest = std::min(fewest, inst.counts[k]);
-                for (int j = 1; j <= inst.counts[k]; ++j) {
-                    const double error = std::fabs(inst.d[k][j] - MeridionalPower(R, Q, inst.m[k][j] * kF));
-                    if (error > worst) { worst = error; worstRing = j; }
+            // The largest error over every ring of every meridian, and where it is.
+            const auto worstOf = [&](maps::MapExam inst, int &worstRing, int &fewest) {
+                maps::PrepareModuleExam(maps::kInstantaneousModule, inst, kZ0);
+                double worst = 0.0;
+                for (std::size_t k = 0; k < kMeridians; ++k) {
+                    fewest = std::min(fewest, inst.counts[k]);
+                    for (int j = 1; j <= inst.counts[k]; ++j) {
+                        const double error = std::fabs(inst.d[k][j] - MeridionalPower(R, Q, inst.m[k][j] * kF));
+                        if (error > worst) { worst = error; worstRing = j; }
+                    }
                 }
-            }
+                return worst;
+            };
+            int worstRing = 0, fewest = 16, exactRing = 0, exactFewest = 16;
+            const double worst = worstOf(*exam, worstRing, fewest);
+            maps::MapExam exact = *exam;
+            const processing::FrameResult rings = processing::ExactRings(cornea, kF, kZ0);
+            exact.m = rings.m;
+            exact.d = rings.d;
+            exact.counts = rings.counts;
+            const double exactWorst = worstOf(exact, exactRing, exactFewest);
             const double q = i.asphericity ? i.asphericity->q : NAN;
-            std::printf("%-18s %8.3f %+8.3f %8.3f | %10.3f %5d %7d", cornea.c_str(), q, q - Q,
-                        i.asphericity ? i.asphericity->eccentricity : NAN, worst, worstRing, fewest);
+            std::printf("%-18s %8.3f %+8.3f %8.3f | %10.3f %5d %7d %9.3f", cornea.c_str(), q, q - Q,
+                        i.asphericity ? i.asphericity->eccentricity : NAN, worst, worstRing, fewest, exactWorst);
             Verdict(std::fabs(q - Q) <= 0.05 && worst <= 0.15);
         }
 }
