@@ -108,7 +108,13 @@ int SummaryCommand(const std::vector<std::string> &arguments) {
         json.Key(name);
         json.Number(value);
     }
-    if (indices) WriteIndices(json, exam, factor);
+    if (indices) {
+        try {
+            WriteIndices(json, exam, factor);
+        } catch (const std::exception &error) {
+            return Fail(std::string("os índices não puderam ser calculados: ") + error.what());
+        }
+    }
     json.EndObject();
     std::cout << json.str() << '\n';
     return kExitOk;
