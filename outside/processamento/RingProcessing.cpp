@@ -23,6 +23,9 @@ float EdgeThreshold(const Exposure &exposure) { return std::max(3.0f, 0.06f * ex
 
 // Width (sigma, degrees) of the averaging of ring radii over neighbouring meridians.
 constexpr double kSmoothingDegrees = 4.0;
+// ... and over at least this arc (pixels): near the apex a few degrees hold a pixel or two of
+// the ring, and its edges scatter by ±0.05 pixel, ±0.15 D on ring 1 of a 6.5 mm sphere.
+constexpr double kSmoothingArc = 4.0;
 
 // Meridians where a few rings are valid: fewer than half of them means no usable pattern.
 bool EnoughRings(const RingEdges &rings) {
@@ -72,7 +75,7 @@ FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const Instal
 
     const PupilBox pupil = FindPupil(image, centre.x, centre.y, rings, blur);
     CorrectBlurShift(rings, blur);
-    SmoothAcrossMeridians(rings, kSmoothingDegrees);
+    SmoothAcrossMeridians(rings, kSmoothingDegrees, kSmoothingArc);
 
     result.centre = {centre.x, centre.y};
     const maps::PlacidoTarget target = maps::BuildPlacidoTarget(settings.z0);

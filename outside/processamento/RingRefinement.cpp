@@ -1,6 +1,10 @@
 #include "RingRefinement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <array>
 #include <vector>
 
 namespace orvia::processing {
@@ -14,23 +18,90 @@ void CorrectBlurShift(RingEdges &rings, double sigma) {
         }
 }
 
-void SmoothAcrossMeridians(RingEdges &rings, double degrees) {
-    const int reach = static_cast<int>(std::ceil(3 * degrees));
-    std::vector<double> weights(static_cast<std::size_t>(reach) + 1);
-    for (int i = 0; i <= reach; ++i) weights[static_cast<std::size_t>(i)] = std::exp(-0.5 * i * i / (degrees * degrees));
-    const RingEdges original = rings;
-    for (int k = 0; k < kMeridianCount; ++k)
-        for (int j = 0; j <= original.count[static_cast<std::size_t>(k)]; ++j) {
-            double sum = 0.0, total = 0.0;
-            for (int i = -reach; i <= reach; ++i) {
-                const std::size_t other = static_cast<std::size_t>((k + i + kMeridianCount) % kMeridianCount);
-                if (original.count[other] < j) continue;
-                const double w = weights[static_cast<std::size_t>(std::abs(i))];
-                sum += w * original.radius[other][static_cast<std::size_t>(j)];
-                total += w;
-            }
-            rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = sum / total;
+namespace {
+
+// Mean, decentration (cos, sin of the angle) and astigmatism (cos, sin of twice the angle) of
+// one ring's radii over the meridians where it is valid, by least squares; the coefficients
+// in that order, or nothing when the meridians do not determine them.
+std::optional<std::array<double, 5>> LowOrderFit(const RingEdges &rings, int j) {
+    std::array<std::array<double, 6>, 5> system{};  // normal equations, right-hand side last
+    int seen = 0;
+    for (int k = 0; k < kMeridianCount; ++k) {
+        if (rings.count[static_cast<std::size_t>(k)] < j) continue;
+        const double a = k * std::numbers::pi / 180.0;
+        const std::array<double, 5> basis = {1.0, std::cos(a), std::sin(a), std::cos(2 * a), std::sin(2 * a)};
+        const double r = rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+        for (std::size_t row = 0; row < 5; ++row) {
+            for (std::size_t col = 0; col < 5; ++col) system[row][col] += basis[row] * basis[col];
+            system[row][5] += basis[row] * r;
         }
+        ++seen;
+    }
+    if (seen < 10) return std::nullopt;
+    // Gaussian elimination with partial pivoting.
+    for (std::size_t col = 0; col < 5; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < 5; ++row)
+            if (std::fabs(system[row][col]) > std::fabs(system[pivot][col])) pivot = row;
+        if (std::fabs(system[pivot][col]) < 1e-9) return std::nullopt;
+        std::swap(system[col], system[pivot]);
+        for (std::size_t row = 0; row < 5; ++row) {
+            if (row == col) continue;
+            const double factor = system[row][col] / system[col][col];
+            for (std::size_t c = col; c < 6; ++c) system[row][c] -= factor * system[col][c];
+        }
+    }
+    std::array<double, 5> coefficients{};
+    for (std::size_t i = 0; i < 5; ++i) coefficients[i] = system[i][5] / system[i][i];
+    return coefficients;
+}
+
+double LowOrderValue(const std::array<double, 5> &c, int k) {
+    const double a = k * std::numbers::pi / 180.0;
+    return c[0] + c[1] * std::cos(a) + c[2] * std::sin(a) + c[3] * std::cos(2 * a) + c[4] * std::sin(2 * a);
+}
+
+}  // namespace
+
+void SmoothAcrossMeridians(RingEdges &rings, double degrees, double minimumArc) {
+    const RingEdges original = rings;
+    for (int j = 0; j < kRingCount; ++j) {
+        // The ring's mean radius sets how many degrees the minimum arc spans on it.
+        double sum = 0.0;
+        int seen = 0;
+        for (int k = 0; k < kMeridianCount; ++k)
+            if (original.count[static_cast<std::size_t>(k)] >= j) {
+                sum += original.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+                ++seen;
+            }
+        if (seen == 0 || sum <= 0) continue;
+        const double arcDegrees = minimumArc / (sum / seen) * 180.0 / std::numbers::pi;
+        const double width = std::max(degrees, arcDegrees);
+        // A wider average would flatten the ring's astigmatism and decentration: those are
+        // taken out first and put back after, so only the scatter is averaged.
+        std::optional<std::array<double, 5>> kept;
+        if (arcDegrees > degrees) kept = LowOrderFit(original, j);
+        const auto residual = [&](int k) {
+            const double r = original.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+            return kept ? r - LowOrderValue(*kept, k) : r;
+        };
+        const int reach = static_cast<int>(std::ceil(3 * width));
+        std::vector<double> weights(static_cast<std::size_t>(reach) + 1);
+        for (int i = 0; i <= reach; ++i) weights[static_cast<std::size_t>(i)] = std::exp(-0.5 * i * i / (width * width));
+        for (int k = 0; k < kMeridianCount; ++k) {
+            if (original.count[static_cast<std::size_t>(k)] < j) continue;
+            double total = 0.0, weightSum = 0.0;
+            for (int i = -reach; i <= reach; ++i) {
+                const int other = ((k + i) % kMeridianCount + kMeridianCount) % kMeridianCount;
+                if (original.count[static_cast<std::size_t>(other)] < j) continue;
+                const double w = weights[static_cast<std::size_t>(std::abs(i))];
+                total += w * residual(other);
+                weightSum += w;
+            }
+            rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
+                total / weightSum + (kept ? LowOrderValue(*kept, k) : 0.0);
+        }
+    }
 }
 
 }  // namespace orvia::processing

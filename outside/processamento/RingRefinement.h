@@ -14,6 +14,9 @@ void CorrectBlurShift(RingEdges &rings, double sigma);
 // sensor noise make single edges scatter by a few hundredths of a pixel, which near the
 // centre is a few hundredths of a dioptre from meridian to meridian; the shape of the cornea
 // changes far more slowly round the centre.
-void SmoothAcrossMeridians(RingEdges &rings, double degrees);
+// Near the centre a degree is a small arc: a ring is averaged over at least `minimumArc` pixels
+// of its circumference, and where that widens the average, the ring's mean, decentration and
+// astigmatism (fitted by least squares) are kept as they were and only the rest is averaged.
+void SmoothAcrossMeridians(RingEdges &rings, double degrees, double minimumArc = 0.0);
 
 }  // namespace orvia::processing
