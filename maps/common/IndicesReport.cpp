@@ -10,8 +10,8 @@ namespace orvia::maps {
 namespace {
 
 constexpr int kRowHeight = 11;
-constexpr int kColumnWidth = 96;
-constexpr int kNameWidth = 40;
+constexpr int kColumnWidth = 92;
+constexpr int kNameWidth[2] = {40, 36};  // the second column's names are shorter, its values longer (KISA%)
 constexpr int kMark = 6;
 
 QFont Arial(double points, bool bold = false) { return MapFont(QStringLiteral("Arial"), points, bold); }
@@ -40,13 +40,13 @@ void AddIndicesBox(ReportPage &page, const CornealIndices &indices) {
         const int y = top + kRowHeight * (1 + static_cast<int>(n % 4)) + 2;
         marks.emplace_back(QRect(x, y + 3, kMark, kMark), GradeColour(row.grade));
         page.AddText({x + kMark + 3, y}, row.name, Arial(7));
-        page.AddText({x + kMark + 3 + kNameWidth, y}, row.brief, Arial(7, true));
+        page.AddText({x + kMark + 3 + kNameWidth[n / 4], y}, row.brief, Arial(7, true));
     }
     const IndexRow &fitted = rows[0];
     const int y = top + kRowHeight * 5 + 2;
     marks.emplace_back(QRect(box.left() + 4, y + 3, kMark, kMark), GradeColour(fitted.grade));
     page.AddText({box.left() + 4 + kMark + 3, y}, fitted.name, Arial(7));
-    page.AddText({box.left() + 4 + kMark + 3 + kNameWidth + 14, y}, fitted.brief, Arial(7, true));
+    page.AddText({box.left() + 4 + kMark + 3 + kNameWidth[0] + 14, y}, fitted.brief, Arial(7, true));
     page.AddDrawing([marks](QPainter &painter) {
         painter.setPen(QPen(QColor(64, 64, 64), 1));
         for (const auto &[rect, colour] : marks) {

@@ -8,7 +8,7 @@
 
 namespace orvia::maps {
 
-inline constexpr QRect kReportIndices{161, 193, 196, 76};
+inline constexpr QRect kReportIndices{161, 193, 190, 76};
 
 void AddIndicesBox(ReportPage &page, const CornealIndices &indices);
 

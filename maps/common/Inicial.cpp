@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "ErrorHandler.h"
+#include "IndicesPanel.h"
 #include "MapWindowLayout.h"
 #include "NumberFormat.h"
 #include "ProfileCharts.h"
@@ -694,6 +695,14 @@ QWidget *TfrmMapa::BuildButtons() {
                                    : button(QStringLiteral("Escala"), "btnEscala");
     scaleButton_->setCheckable(true);
     connect(scaleButton_, &QPushButton::toggled, this, &TfrmMapa::ScaleClick);
+    // The axial map's screening indices, in a panel shown by "Índices" as the scale panel is.
+    if (HasScreeningIndices(kind_)) {
+        indicesButton_ = button(QStringLiteral("Índices"), "btnIndices");
+        indicesButton_->setCheckable(true);
+        connect(indicesButton_, &QPushButton::toggled, this, &TfrmMapa::IndicesClick);
+        indicesPanel_ = new IndicesPanel(this);
+        indicesPanel_->hide();
+    }
     connect(button(QStringLiteral("Fechar"), "btnFechar"), &QPushButton::clicked, this, &QDialog::close);
 
     // The scale panel, shown by "Escala" over the lower edge of the tabs, above its button,
@@ -783,6 +792,10 @@ void TfrmMapa::Prepare() {
     keyHigh_->setText(QStringLiteral("> ") + views_->ThresholdText() + unit);
     FillScalePanel();
     if (radiusEdit_) radiusEdit_->setText(views_->ReferenceRadiusText());
+    if (indicesPanel_) {
+        indices_ = ComputeIndices(views_->exam(), views_->results().grid, views_->results().zones[0], input_.z0);
+        indicesPanel_->SetIndices(*indices_);
+    }
     prepared_ = true;
     ShowViews();
     tabularBar_->setValue(90);  // starts the timer that builds the table of pair 90
@@ -916,6 +929,17 @@ void TfrmMapa::ScaleClick(bool down) {
     scalePanel_->setVisible(down);
 }
 
+void TfrmMapa::IndicesClick(bool down) {
+    if (down) {
+        indicesPanel_->adjustSize();
+        const QPoint button = indicesButton_->mapTo(this, QPoint(0, 0));
+        indicesPanel_->move(std::max(0, std::min(button.x(), width() - indicesPanel_->width())),
+                            std::max(0, button.y() - indicesPanel_->height() - 4));
+        indicesPanel_->raise();
+    }
+    indicesPanel_->setVisible(down);
+}
+
 void TfrmMapa::PersonalisedClick(bool checked) {
     for (QLineEdit *edit : scaleEdits_) edit->setEnabled(checked);
 }
@@ -1043,6 +1067,7 @@ std::unique_ptr<TfrmRelat> TfrmMapa::BuildReport() {
         report.absoluteReadout[i] = readouts_[1][1][i]->text();
     }
     report.markedOnColourMap = markedOnColourMap_;
+    report.indices = indices_;
     report.tabularPair = tabularBar_->value();
     if (input_.frontal) report.frontal = *input_.frontal;
     if (input_.lateral) report.lateral = *input_.lateral;

@@ -4,6 +4,7 @@
 // the operator's actions in.
 #pragma once
 
+#include "Indices.h"
 #include "MapModule.h"
 #include "MapViews.h"
 #include "MapWindowLayout.h"
@@ -28,6 +29,7 @@ class QTimer;
 
 namespace orvia::maps {
 
+class IndicesPanel;
 class MapPage;
 class Surface3DView;
 class ProfileCharts;
@@ -79,6 +81,8 @@ public:
     // The controls the operator uses, for the report and for tests.
     QTabWidget *pages() const { return pages_; }
     QMenu *optionsMenu() const { return optionsMenu_; }
+    // The axial map's screening indices, computed by Prepare (empty on the other maps).
+    const std::optional<CornealIndices> &indices() const { return indices_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +97,7 @@ private slots:
     void OptionToggled();
     void ValueColourClick(QAction *action);
     void ScaleClick(bool down);
+    void IndicesClick(bool down);
     void PersonalisedClick(bool checked);
     void ScaleOkClick();
     void ThresholdChange(int position);
@@ -166,6 +171,9 @@ private:
     QAction *gridAction_ = nullptr, *pupilAction_ = nullptr, *keratometryAction_ = nullptr;
     QMenu *colourMenu_ = nullptr;
     QGroupBox *scalePanel_ = nullptr;
+    QPushButton *indicesButton_ = nullptr;
+    IndicesPanel *indicesPanel_ = nullptr;
+    std::optional<CornealIndices> indices_;
     QCheckBox *personalised_ = nullptr;
     std::array<QLineEdit *, 4> scaleEdits_{};  // Máximo, Mínimo, Central, Incremento
     QLabel *lateralPanel_ = nullptr;

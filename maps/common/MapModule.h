@@ -28,6 +28,12 @@ inline constexpr MapModuleKind kElevationModule{false, kAxialThumbnail, "Mapa El
 inline constexpr MapModuleKind kInstantaneousModule{false, kAxialThumbnail, "Mapa Instantâneo ", "AjudaInstantaneo",
                                                     false, false, "Raio:", "Diop. Central:", "Raio Central:", true};
 
+// The axial map shows the keratoconus screening indices (its window's "Índices" panel and its
+// report's index box): they are defined on axial powers.
+inline bool HasScreeningIndices(const MapModuleKind &kind) {
+    return !kind.tangential && !kind.refractive && !kind.elevation && !kind.instantaneous;
+}
+
 // The window's tabs of a module: the six common ones, the last "Perfil" instead of "Absoluto"
 // on the elevation map, and "PSF" after them on the refractive map.
 inline int TabCount(const MapModuleKind &kind) { return kind.refractive ? 7 : 6; }

@@ -7,6 +7,7 @@
 #include "NumericView.h"
 #include "Rasters.h"
 #include "ElevationViews.h"
+#include "IndicesReport.h"
 #include "ReportPrinting.h"
 #include "Rounding.h"
 #include "SpotDiagram.h"
@@ -526,6 +527,8 @@ std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input)
     AddLegend(page, view, input, module);
     AddMap(page, view, input, module);
     AddReadout(page, view, input, module);
+    // The index box sits in the map frame's corner, which the map views leave white.
+    if (input.indices && (view == 1 || view == 3 || view == 5 || view == 6)) AddIndicesBox(page, *input.indices);
     AddEyeImages(page, input);
     AddKeratometry(page, input.keratometry, view == 7 ? 55 : 0);
     if (view == 7) AddSpotCentral(page, input.central, module);

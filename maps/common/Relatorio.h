@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ElevationMap.h"
+#include "Indices.h"
 #include "MapComputation.h"
 #include "Overlays.h"
 #include "Refraction.h"
@@ -184,6 +185,7 @@ struct MapReportInput {
     QImage profile;                       // the elevation map's view 6: its two profile charts
     std::shared_ptr<const ElevationResults> elevation;  // the elevation map's samples and axial powers
     std::shared_ptr<const RefractionTrace> trace;       // the refractive map's rays, for view 7
+    std::optional<CornealIndices> indices;              // the axial map's screening indices: the index box
     QString programDirectory;             // of the installation whose clinic files are printed
 };
 

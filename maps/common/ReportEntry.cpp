@@ -81,6 +81,8 @@ int32_t WriteReportPdf(const MapModuleKind &kind, OrviaStream *header, double ce
         views.Compute();
 
         MapReportInput input = ReportInputFromViews(kind, views, QString::fromStdString(ProgramDirectory()));
+        if (HasScreeningIndices(kind))
+            input.indices = ComputeIndices(views.exam(), views.results().grid, views.results().zones[0], params->z0);
         const std::vector<std::string> lines = ReadLines(header);
         for (std::size_t i = 0; i < input.header.size() && i < lines.size(); ++i)
             input.header[i] = QString::fromStdString(lines[i]);
