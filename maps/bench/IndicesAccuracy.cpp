@@ -14,6 +14,7 @@
 #include "VirtualInstrument.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -190,5 +191,29 @@ int main(int argc, char **argv) {
     Torics();
     Examples(argc > 1 ? argv[1] : EXAMPLES_DIR);
     std::printf("\n%d cases outside their targets\n", outside);
+
+    // What the axial window adds when it opens (the grid and keratometry it has already), and
+    // the instantaneous module's preparation of an exam, median of 15 runs on a measured cone.
+    if (const auto exam = Measure("keratoconus:7.50,-0.25,-0.20,0.50,0.055,2.00")) {
+        const auto grid = std::make_unique<maps::PolarPowerGrid>();
+        maps::InterpolateMeridians(exam->d, exam->m, exam->counts, 1.0, *grid);
+        const maps::KeratometryReading zone = maps::SimulatedKeratometry(*grid, 1.5, kF);
+        const auto median = [](auto &&f) {
+            std::vector<double> times;
+            for (int i = 0; i < 15; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                f();
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        };
+        const double indicesMs = median([&] { volatile bool keep = maps::ComputeIndices(*exam, *grid, zone, kZ0).kisa.has_value(); (void)keep; });
+        const double instantaneousMs = median([&] {
+            maps::MapExam inst = *exam;
+            maps::PrepareModuleExam(maps::kInstantaneousModule, inst, kZ0);
+        });
+        std::printf("median time on a full exam: ComputeIndices %.2f ms, instantaneous powers %.2f ms\n", indicesMs, instantaneousMs);
+    }
     return outside == 0 ? 0 : 1;
 }
