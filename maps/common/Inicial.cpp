@@ -497,35 +497,13 @@ QWidget *TfrmMapa::BuildTabularPage() {
     nasal_ = table(QStringLiteral("Nasal"), "lswNasal");
     temporal_ = table(QStringLiteral("Temporal"), "lswTemporal");
 
-    auto *right = new QGroupBox(QStringLiteral("Meridiano"), this);
-    auto *column = new QVBoxLayout(right);
-    tabularBar_ = new QSlider(Qt::Horizontal, right);
-    tabularBar_->setObjectName(QStringLiteral("tkbTabular"));
-    tabularBar_->setRange(1, 180);
-    tabularBar_->setTickInterval(10);
-    tabularBar_->setTickPosition(QSlider::TicksBelow);
-    tabularBar_->setValue(180);
-    tabularAngle_ = new QLabel(QStringLiteral("Ângulo - 180º"), right);
-    tabularAngle_->setObjectName(QStringLiteral("lblAngulo"));
-    smallMap_ = new QLabel(right);
-    smallMap_->setObjectName(QStringLiteral("imgPequeno"));
-    column->addWidget(tabularBar_);
-    column->addWidget(tabularAngle_);
-    column->addWidget(smallMap_, 0, Qt::AlignCenter);
-    tabularTimer_ = new QTimer(this);
-    tabularTimer_->setSingleShot(true);
-    tabularTimer_->setInterval(500);
-    connect(tabularTimer_, &QTimer::timeout, this, &TfrmMapa::TabularTimer);
-    connect(tabularBar_, &QSlider::valueChanged, this, &TfrmMapa::TabularChange);
-    auto *rightColumn = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(rightColumn);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(right);
-    rightLayout->addStretch();
-    MapPage *page = NewPage();
-    page->Put(lists, kPageLegend.united(kPageView));
-    page->Put(rightColumn, kPagePanels);
-    return page;
+    const AngleBar bar = BuildAngleBar({"tkbTabular", "lblAngulo", "imgPequeno", 1, 180, 10, 180,
+                                        QStringLiteral("Ângulo - 180º"), &TfrmMapa::TabularTimer, &TfrmMapa::TabularChange});
+    tabularBar_ = bar.slider;
+    tabularAngle_ = bar.angle;
+    smallMap_ = bar.map;
+    tabularTimer_ = bar.timer;
+    return AnglePage(lists, bar.column);
 }
 
 QWidget *TfrmMapa::BuildNumericPage() {
@@ -556,34 +534,51 @@ QWidget *TfrmMapa::BuildProfilePage() {
     profileHolder_ = new QWidget(this);
     new QVBoxLayout(profileHolder_);
     profileHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    const AngleBar bar = BuildAngleBar({"tkbPerfil", "lblAnguloPerfil", "imgPequenoPerfil", 0, 359, 30, kStartProfileAngle,
+                                        QStringLiteral("Ângulo - %1º").arg(kStartProfileAngle), &TfrmMapa::ProfileTimer,
+                                        &TfrmMapa::ProfileChange});
+    profileBar_ = bar.slider;
+    profileAngle_ = bar.angle;
+    profileMap_ = bar.map;
+    profileTimer_ = bar.timer;
+    return AnglePage(profileHolder_, bar.column);
+}
+
+TfrmMapa::AngleBar TfrmMapa::BuildAngleBar(const AngleBarDesign &design) {
     auto *right = new QGroupBox(QStringLiteral("Meridiano"), this);
     auto *column = new QVBoxLayout(right);
-    profileBar_ = new QSlider(Qt::Horizontal, right);
-    profileBar_->setObjectName(QStringLiteral("tkbPerfil"));
-    profileBar_->setRange(0, 359);
-    profileBar_->setTickInterval(30);
-    profileBar_->setTickPosition(QSlider::TicksBelow);
-    profileBar_->setValue(kStartProfileAngle);
-    profileAngle_ = new QLabel(QStringLiteral("Ângulo - %1º").arg(kStartProfileAngle), right);
-    profileAngle_->setObjectName(QStringLiteral("lblAnguloPerfil"));
-    profileMap_ = new QLabel(right);
-    profileMap_->setObjectName(QStringLiteral("imgPequenoPerfil"));
-    column->addWidget(profileBar_);
-    column->addWidget(profileAngle_);
-    column->addWidget(profileMap_, 0, Qt::AlignCenter);
-    profileTimer_ = new QTimer(this);
-    profileTimer_->setSingleShot(true);
-    profileTimer_->setInterval(500);
-    connect(profileTimer_, &QTimer::timeout, this, &TfrmMapa::ProfileTimer);
-    connect(profileBar_, &QSlider::valueChanged, this, &TfrmMapa::ProfileChange);
-    auto *rightColumn = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(rightColumn);
+    AngleBar bar;
+    bar.slider = new QSlider(Qt::Horizontal, right);
+    bar.slider->setObjectName(QLatin1String(design.sliderName));
+    bar.slider->setRange(design.minimum, design.maximum);
+    bar.slider->setTickInterval(design.tick);
+    bar.slider->setTickPosition(QSlider::TicksBelow);
+    bar.slider->setValue(design.start);
+    bar.angle = new QLabel(design.angleText, right);
+    bar.angle->setObjectName(QLatin1String(design.angleName));
+    bar.map = new QLabel(right);
+    bar.map->setObjectName(QLatin1String(design.mapName));
+    column->addWidget(bar.slider);
+    column->addWidget(bar.angle);
+    column->addWidget(bar.map, 0, Qt::AlignCenter);
+    // The views follow the bar half a second after it stops.
+    bar.timer = new QTimer(this);
+    bar.timer->setSingleShot(true);
+    bar.timer->setInterval(500);
+    connect(bar.timer, &QTimer::timeout, this, design.timeout);
+    connect(bar.slider, &QSlider::valueChanged, this, design.change);
+    bar.column = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(bar.column);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(right);
     rightLayout->addStretch();
+    return bar;
+}
+
+QWidget *TfrmMapa::AnglePage(QWidget *wide, QWidget *column) {
     MapPage *page = NewPage();
-    page->Put(profileHolder_, kPageLegend.united(kPageView));
-    page->Put(rightColumn, kPagePanels);
+    page->Put(wide, kPageLegend.united(kPageView));
+    page->Put(column, kPagePanels);
     return page;
 }
 

@@ -134,6 +134,24 @@ private:
     // A tab with its parts at the design's legend, view and panel places.
     QWidget *Page(QWidget *left, QWidget *centre, QWidget *right);
     MapPage *NewPage();
+    // The "Meridiano" box of the tabular and profile pages: an angle bar, its label, a small
+    // map, and the timer that follows the bar.
+    struct AngleBarDesign {
+        const char *sliderName, *angleName, *mapName;
+        int minimum, maximum, tick, start;
+        QString angleText;
+        void (TfrmMapa::*timeout)();
+        void (TfrmMapa::*change)(int);
+    };
+    struct AngleBar {
+        QSlider *slider = nullptr;
+        QLabel *angle = nullptr, *map = nullptr;
+        QTimer *timer = nullptr;
+        QWidget *column = nullptr;  // the box in its column, as the page places it
+    };
+    AngleBar BuildAngleBar(const AngleBarDesign &design);
+    // `wide` over the legend and view places, `column` in the panels' place.
+    QWidget *AnglePage(QWidget *wide, QWidget *column);
     // Fonts, header and fixed parts at `scale` times the design (the window's size over it).
     void ApplyScale(double scale);
     // A tab was laid out: the views follow the zoom of the one on screen.
