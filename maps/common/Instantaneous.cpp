@@ -11,11 +11,13 @@ namespace orvia::maps {
 namespace {
 
 inline constexpr double kPowerConstant = 337.5;  // curvature (1/mm) to dioptres
-// The slopes fitted around a ring: the ring and four either side along its meridian, on the
+// The slopes fitted around a ring: the ring and five either side along its meridian, on the
 // meridian and two either side of it (5 degrees: a cone's steep area is over a millimetre
 // across even at the last ring). The measured ring edges scatter by a fraction of a pixel,
-// which a derivative of neighbouring rings alone would turn into several tenths of a dioptre.
-inline constexpr int kRingsEitherSide = 4;
+// which a derivative of neighbouring rings alone would turn into several tenths of a dioptre;
+// with four rings either side a measured conicoid still read up to 0.16 D off at single rings,
+// with five 0.12 D, and a cone's peak is kept (the cubic follows it).
+inline constexpr int kRingsEitherSide = 5;
 inline constexpr int kMeridiansEitherSide = 2;
 
 // Heights and reflection slopes of one meridian, the apex (0, 0) in the middle: index i of
