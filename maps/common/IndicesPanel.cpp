@@ -21,6 +21,12 @@ void Mark(QLabel *mark, const std::optional<IndexGrade> &grade) {
 
 IndicesPanel::IndicesPanel(QWidget *parent) : QGroupBox(QStringLiteral("Índices"), parent) {
     setObjectName(QStringLiteral("pnlIndices"));
+    // The panel floats over the map: its title sits inside its own opaque frame, not on the map.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox#pnlIndices { background-color: white; border: 1px solid #8a9bb0; border-radius: 4px;"
+        " margin-top: 0px; padding-top: 20px; font-weight: bold; }"
+        "QGroupBox#pnlIndices::title { subcontrol-origin: padding; subcontrol-position: top left; left: 8px; top: 3px; }"
+        "QGroupBox#pnlIndices QLabel { font-weight: normal; }"));
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(3);
