@@ -106,30 +106,35 @@ void RemoveGaps(RingGrid &ringPx, int blockSize) {
     }
 }
 
+void FillRingGaps(RingGrid &ringPx, int ring) {
+    for (int i = 1; i <= kMeridians; ++i) {
+        while (!(At(ringPx, i, ring) > 0)) {
+            int below = i - 1;
+            while (below >= 1 && !(At(ringPx, below, ring) > 0)) --below;
+            int above = i + 1;
+            while (above <= kMeridians && !(At(ringPx, above, ring) > 0)) ++above;
+            if (below < 1 || above > kMeridians) break;
+            const double lowValue = At(ringPx, below, ring);
+            const double highValue = At(ringPx, above, ring);
+            const double lowInner = At(ringPx, below, ring - 1);
+            const double highInner = At(ringPx, above, ring - 1);
+            if (above - below < kFillMaxApart && std::fabs(highValue - lowValue) < kFillMaxStep && lowInner > 0 &&
+                highInner > 0) {
+                const double spacing = 0.5 * ((lowValue - lowInner) + (highValue - highInner));
+                At(ringPx, i, ring) = static_cast<double>(maps::RoundHalfEven(At(ringPx, i, ring - 1) + spacing));
+                break;
+            }
+            // Neighbours too far apart or too different to bridge: neither counts, look further.
+            At(ringPx, below, ring) = 0.0;
+            At(ringPx, above, ring) = 0.0;
+        }
+    }
+}
+
 void FillGaps(RingGrid &ringPx) {
     for (int ring = 2; ring <= kLastRing; ++ring) {
         SmoothRingBlock(ringPx, ring - 1, 1, kMeridians);
-        for (int i = 1; i <= kMeridians; ++i) {
-            while (!(At(ringPx, i, ring) > 0)) {
-                int below = i - 1;
-                while (below >= 1 && !(At(ringPx, below, ring) > 0)) --below;
-                int above = i + 1;
-                while (above <= kMeridians && !(At(ringPx, above, ring) > 0)) ++above;
-                if (below < 1 || above > kMeridians) break;
-                const double lowValue = At(ringPx, below, ring);
-                const double highValue = At(ringPx, above, ring);
-                const double lowInner = At(ringPx, below, ring - 1);
-                const double highInner = At(ringPx, above, ring - 1);
-                if (above - below < kFillMaxApart && std::fabs(highValue - lowValue) < kFillMaxStep && lowInner > 0 &&
-                    highInner > 0) {
-                    const double spacing = 0.5 * ((lowValue - lowInner) + (highValue - highInner));
-                    At(ringPx, i, ring) = static_cast<double>(maps::RoundHalfEven(At(ringPx, i, ring - 1) + spacing));
-                    break;
-                }
-                At(ringPx, below, ring) = 0.0;
-                At(ringPx, above, ring) = 0.0;
-            }
-        }
+        FillRingGaps(ringPx, ring);
     }
     SmoothRingBlock(ringPx, kLastRing, 1, kMeridians);
 }

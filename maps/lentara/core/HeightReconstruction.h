@@ -49,11 +49,15 @@ void SmoothBlocks(RingGrid &ringPx, int blockSize, int tolerance);
 // below 1, the whole block of that ring becomes 0.
 void RemoveGaps(RingGrid &ringPx, int blockSize);
 
-// Rings 2..16 in turn: ring r - 1 is smoothed around the circle, then every 0 of ring r is
-// filled from its ring r - 1 plus the mean ring spacing of its nearest valid neighbours below
-// and above (fewer than 30 meridians apart, ring-r values less than 25 pixels apart, both with
-// a ring r - 1); neighbours that fail those conditions are set to 0 and the search goes on.
-// Ring 16 is smoothed around the circle at the end.
+// Every 0 of `ring` (2..16) is filled from its ring - 1 plus the mean ring spacing of its
+// nearest valid neighbours below and above (no wrap around 360; fewer than 30 meridians apart,
+// ring values less than 25 pixels apart, both with a ring - 1), rounded to a whole pixel;
+// neighbours that fail those conditions are set to 0 and the search goes on. A gap without a
+// neighbour on one side stays.
+void FillRingGaps(RingGrid &ringPx, int ring);
+
+// Rings 2..16 in turn: ring r - 1 smoothed around the circle, then FillRingGaps(r); ring 16
+// smoothed around the circle at the end.
 void FillGaps(RingGrid &ringPx);
 
 // Every ring past a meridian's first 0 becomes 0.
