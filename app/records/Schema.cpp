@@ -2,6 +2,7 @@
 
 #include "StandardTexts.h"
 #include "Table.h"
+#include "TrialLenses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +58,19 @@ std::vector<TableDef> BuildDefinitions() {
     tables.push_back({QStringLiteral("LaudoTextos"),
                       {Key(), Text("Local", 2), Of("PosCaixa", FieldType::Integer), Text("Texto", 250)},
                       {{QStringLiteral("idxLocal"), {QStringLiteral("Local"), QStringLiteral("PosCaixa")}}}});
+    // The trial-lens catalogue: manufacturers, their models and the lenses of each model's
+    // trial box. References are reals holding the key above, as in the records.
+    tables.push_back({QStringLiteral("Fabricantes"), {Key(), Text("Nome", 100)}, {}});
+    tables.push_back({QStringLiteral("Modelos"),
+                      {Key(), Of("CodFabricante", FieldType::Real), Text("Modelo", 100)},
+                      {{QStringLiteral("idxFabricantes"),
+                        {QStringLiteral("CodFabricante"), kKeyField, QStringLiteral("Modelo")}, false, false, true}}});
+    tables.push_back({QStringLiteral("CaixaProva"),
+                      {Key(), Of("CodModelo", FieldType::Real), Of("Numero", FieldType::Real),
+                       Of("Dioptria", FieldType::Real), Of("Raio", FieldType::Real), Of("Grau", FieldType::Real),
+                       Of("Diametro", FieldType::Real)},
+                      {{QStringLiteral("idxCodModelo"), {QStringLiteral("CodModelo")}, false, false, true}},
+                      QStringLiteral(".DB")});
     return tables;
 }
 
@@ -74,8 +88,43 @@ QString ColumnType(const FieldDef &field) {
     return {};
 }
 
-// The rows a new table starts with: the report editor's standard texts. Returns the error.
-QString FillNewTable(const TableDef &table, QSqlQuery &query) {
+// Runs the prepared `query` once per row of `rows`; the error, or empty.
+QString InsertRows(QSqlQuery &query, const QString &sql, const std::vector<QVariantList> &rows) {
+    if (!query.prepare(sql)) return query.lastError().text();
+    for (const QVariantList &row : rows) {
+        for (const QVariant &value : row) query.addBindValue(value);
+        if (!query.exec()) return query.lastError().text();
+    }
+    return {};
+}
+
+// The trial set's rows of one catalogue table, with their fixed keys.
+QString FillTrialSet(const TableDef &table, QSqlQuery &query) {
+    std::vector<QVariantList> rows;
+    if (table.name == QStringLiteral("Fabricantes")) {
+        for (const TrialManufacturer &maker : TrialManufacturers()) rows.push_back({maker.code, maker.name});
+        return InsertRows(query, QStringLiteral("INSERT INTO \"Fabricantes\" (\"Codigo\", \"Nome\") VALUES (?, ?)"), rows);
+    }
+    if (table.name == QStringLiteral("Modelos")) {
+        for (const TrialModel &model : TrialModels())
+            rows.push_back({model.code, static_cast<double>(model.manufacturer), model.name});
+        return InsertRows(query,
+                          QStringLiteral("INSERT INTO \"Modelos\" (\"Codigo\", \"CodFabricante\", \"Modelo\") VALUES (?, ?, ?)"),
+                          rows);
+    }
+    for (const TrialLens &lens : TrialLenses())
+        rows.push_back({static_cast<double>(lens.model), static_cast<double>(lens.number), lens.power, lens.radius,
+                        lens.lensPower, lens.diameter});
+    return InsertRows(query,
+                      QStringLiteral("INSERT INTO \"CaixaProva\" (\"CodModelo\", \"Numero\", \"Dioptria\", \"Raio\", "
+                                     "\"Grau\", \"Diametro\") VALUES (?, ?, ?, ?, ?, ?)"),
+                      rows);
+}
+
+// The rows a new table starts with: the report editor's standard texts, and the trial set of
+// a catalogue created whole (`newCatalogue`). Returns the error.
+QString FillNewTable(const TableDef &table, QSqlQuery &query, bool newCatalogue) {
+    if (IsCatalogueTable(table)) return newCatalogue ? FillTrialSet(table, query) : QString();
     if (table.name != QStringLiteral("LaudoTextos")) return {};
     if (!query.prepare(QStringLiteral("INSERT INTO \"LaudoTextos\" (\"Local\", \"PosCaixa\", \"Texto\") VALUES (?, ?, ?)")))
         return query.lastError().text();
@@ -112,6 +161,11 @@ const std::vector<TableDef> &TableDefinitions() {
     return tables;
 }
 
+bool IsCatalogueTable(const TableDef &table) {
+    return table.name == QStringLiteral("Fabricantes") || table.name == QStringLiteral("Modelos") ||
+           table.name == QStringLiteral("CaixaProva");
+}
+
 const TableDef *FindTableDef(const QString &name) {
     for (const TableDef &table : TableDefinitions())
         if (table.name.compare(name, Qt::CaseInsensitive) == 0) return &table;
@@ -127,7 +181,11 @@ QStringList CreateStatements(const TableDef &table, const QString &schema) {
     for (const IndexDef &index : table.indexes) {
         if (index.primary) continue;
         QStringList fields;
-        for (const QString &field : index.fields) fields << QuoteIdentifier(field);
+        for (const QString &field : index.fields) {
+            const FieldDef *def = table.field(field);
+            const bool text = def && (def->type == FieldType::Text || def->type == FieldType::Memo);
+            fields << QuoteIdentifier(field) + (index.caseInsensitive && text ? QStringLiteral(" COLLATE NOCASE") : QString());
+        }
         statements << QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
                           .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdentifier(schema),
                                QuoteIdentifier(index.name), QuoteIdentifier(table.name), fields.join(QStringLiteral(", ")));
@@ -137,6 +195,11 @@ QStringList CreateStatements(const TableDef &table, const QString &schema) {
 
 QStringList CreateMissingTables(const QString &dir) {
     if (!QDir().mkpath(dir)) throw DatabaseError(QStringLiteral("Não foi possível criar o diretório %1").arg(dir));
+    // A partial catalogue is the clinic's own: only a catalogue missing whole gets the trial set,
+    // so no lens ever refers to a model it does not have.
+    bool newCatalogue = true;
+    for (const TableDef &table : TableDefinitions())
+        if (IsCatalogueTable(table) && QFileInfo::exists(QDir(dir).filePath(table.fileName()))) newCatalogue = false;
     QStringList created;
     for (const TableDef &table : TableDefinitions()) {
         const QString path = QDir(dir).filePath(table.fileName());
@@ -160,7 +223,7 @@ QStringList CreateMissingTables(const QString &dir) {
                         break;
                     }
                 }
-                if (failure.isEmpty()) failure = FillNewTable(table, query);
+                if (failure.isEmpty()) failure = FillNewTable(table, query, newCatalogue);
                 query.finish();
                 db.close();
             }

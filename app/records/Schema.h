@@ -1,6 +1,6 @@
-// The five tables of the records: their fields, types and indexes, and the creation of the
-// empty table files at installation. One SQLite file per table, holding one table named like
-// the file without its extension ("Pacientes.db" holds "Pacientes").
+// The tables of the records and of the trial-lens catalogue: their fields, types and indexes,
+// and the creation of the table files at installation. One SQLite file per table, holding one
+// table named like the file without its extension ("Pacientes.db" holds "Pacientes").
 #pragma once
 
 #include <QString>
@@ -32,14 +32,16 @@ struct IndexDef {
     QStringList fields;
     bool unique = false;
     bool primary = false;  // the automatic key itself: no index of its own is built
+    bool caseInsensitive = false;  // its text fields compare ignoring case
 };
 
 struct TableDef {
     QString name;  // table name, schema name of the attached file, file name without ".db"
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
+    QString extension = QStringLiteral(".db");  // "CaixaProva.DB" keeps its upper-case one
 
-    QString fileName() const { return name + QStringLiteral(".db"); }
+    QString fileName() const { return name + extension; }
     const FieldDef *field(const QString &fieldName) const;  // null when the table has no such field
     int fieldIndex(const QString &fieldName) const;         // -1 when missing
     const IndexDef *index(const QString &indexName) const;  // null when missing
@@ -48,16 +50,20 @@ struct TableDef {
 // The name of the automatic key of every table.
 inline const QString kKeyField = QStringLiteral("Codigo");
 
-// Medicos, Pacientes, Exames, Laudos, LaudoTextos.
+// Medicos, Pacientes, Exames, Laudos, LaudoTextos, then the lens catalogue: Fabricantes,
+// Modelos, CaixaProva.
 const std::vector<TableDef> &TableDefinitions();
-// Null when `name` is not one of the five tables.
+// Null when `name` is not one of the tables.
 const TableDef *FindTableDef(const QString &name);
+// The three tables of the trial-lens catalogue, manufacturers, models and lenses.
+bool IsCatalogueTable(const TableDef &table);
 
 // The statements that create `table` and its indexes in the database `schema`.
 QStringList CreateStatements(const TableDef &table, const QString &schema = QStringLiteral("main"));
 
 // Creates in `dir` every table file that is absent, empty but for the standard texts of a new
-// "LaudoTextos" (StandardTexts.h); existing files are not opened.
+// "LaudoTextos" (StandardTexts.h) and the trial set of a new catalogue (TrialLenses.h), which
+// fills the three catalogue tables only when none of them exists; existing files are not opened.
 // Returns the file names created. Throws DatabaseError when a file cannot be created.
 QStringList CreateMissingTables(const QString &dir);
 

@@ -1,6 +1,7 @@
-// orvia-create-tables DIR: the setup's creation of the records. Creates in DIR each of the
-// five table files that is absent, empty but for the report editor's standard texts of a new
-// "LaudoTextos", and leaves the existing ones untouched.
+// orvia-create-tables DIR: the setup's creation of the records and of the lens catalogue.
+// Creates in DIR each table file that is absent, empty but for the report editor's standard
+// texts of a new "LaudoTextos" and the trial set of a catalogue missing whole, and leaves the
+// existing ones untouched: run on an older installation it adds the catalogue alone.
 #include "Schema.h"
 #include "Table.h"
 

@@ -10,9 +10,14 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace orvia::records {
 namespace {
@@ -45,7 +50,15 @@ const ExpectedTable kTables[] = {
      "idxCodPaciente (CodPaciente)"},
     {"LaudoTextos.db", "Codigo INTEGER|Local VARCHAR(2)|PosCaixa INTEGER|Texto VARCHAR(250)",
      "idxLocal (Local,PosCaixa)"},
+    {"Fabricantes.db", "Codigo INTEGER|Nome VARCHAR(100)", ""},
+    {"Modelos.db", "Codigo INTEGER|CodFabricante REAL|Modelo VARCHAR(100)", "idxFabricantes (CodFabricante,Codigo,Modelo nocase)"},
+    {"CaixaProva.DB", "Codigo INTEGER|CodModelo REAL|Numero REAL|Dioptria REAL|Raio REAL|Grau REAL|Diametro REAL",
+     "idxCodModelo (CodModelo)"},
 };
+
+const QStringList kAllFiles{"Medicos.db",  "Pacientes.db",   "Exames.db",  "Laudos.db",
+                            "LaudoTextos.db", "Fabricantes.db", "Modelos.db", "CaixaProva.DB"};
+const QStringList kCatalogueFiles{"Fabricantes.db", "Modelos.db", "CaixaProva.DB"};
 
 // Runs `work` on a connection of its own to the SQLite file `path`.
 template <typename Work>
@@ -64,8 +77,7 @@ void WithFile(const QString &path, Work work) {
 TEST(CreateTablesTest, EachFileHoldsItsTableWithFieldsKeysAndIndexes) {
     testing::TempDir dir;
     const QString databaseDir = QString::fromStdString(dir.path().string());
-    EXPECT_EQ(CreateMissingTables(databaseDir),
-              QStringList({"Medicos.db", "Pacientes.db", "Exames.db", "Laudos.db", "LaudoTextos.db"}));
+    EXPECT_EQ(CreateMissingTables(databaseDir), kAllFiles);
     for (const ExpectedTable &expected : kTables) {
         SCOPED_TRACE(expected.file);
         const QString file = QString::fromUtf8(expected.file);
@@ -87,8 +99,9 @@ TEST(CreateTablesTest, EachFileHoldsItsTableWithFieldsKeysAndIndexes) {
 
             QStringList indexes;
             ASSERT_TRUE(query.exec(QStringLiteral(
-                "SELECT il.name, il.\"unique\", group_concat(ii.name) FROM pragma_index_list('%1') il, "
-                "pragma_index_info(il.name) ii WHERE il.origin = 'c' GROUP BY il.name ORDER BY il.name").arg(table)));
+                "SELECT il.name, il.\"unique\", group_concat(ii.name || iif(ii.coll = 'NOCASE', ' nocase', '')) "
+                "FROM pragma_index_list('%1') il, pragma_index_xinfo(il.name) ii "
+                "WHERE il.origin = 'c' AND ii.key = 1 GROUP BY il.name ORDER BY il.name").arg(table)));
             while (query.next())
                 indexes << query.value(0).toString() + (query.value(1).toInt() ? " unique" : "") + " (" +
                                query.value(2).toString() + ')';
@@ -107,7 +120,7 @@ TEST(CreateTablesTest, TheToolCreatesOnlyTheMissingFiles) {
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     };
-    EXPECT_EQ(run(), QStringList({"Medicos.db", "Pacientes.db", "Exames.db", "Laudos.db", "LaudoTextos.db"}));
+    EXPECT_EQ(run(), kAllFiles);
 
     // A patient stored in the installed table, a file that is no table at all, and a removed file.
     WithFile(QDir(databaseDir).filePath("Pacientes.db"), [](QSqlDatabase &db) {
@@ -168,6 +181,123 @@ TEST(CreateTablesTest, ANewStandardTextTableHoldsTheStandardTextsAndAnExistingOn
         EXPECT_EQ(query.value(1).toInt(), 1);
         EXPECT_EQ(query.value(2).toInt(), 2);
     });
+}
+
+// The rows of `sql` in `file`, each row's values in order.
+std::vector<QVariantList> Rows(const QString &file, const QString &sql) {
+    std::vector<QVariantList> rows;
+    WithFile(file, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i) row << query.value(i);
+            rows.push_back(row);
+        }
+    });
+    return rows;
+}
+
+TEST(CreateTablesTest, ANewCatalogueHoldsATrialSetWhoseRowsReferToOneAnother) {
+    testing::TempDir dir;
+    const QDir databaseDir(QString::fromStdString(dir.path().string()));
+    CreateMissingTables(databaseDir.path());
+    std::set<int> makers, models, makersWithModels, modelsWithLenses;
+    for (const QVariantList &row : Rows(databaseDir.filePath("Fabricantes.db"), "SELECT Codigo, Nome FROM Fabricantes")) {
+        makers.insert(row[0].toInt());
+        EXPECT_FALSE(row[1].toString().trimmed().isEmpty());
+    }
+    for (const QVariantList &row :
+         Rows(databaseDir.filePath("Modelos.db"), "SELECT Codigo, CodFabricante, Modelo FROM Modelos")) {
+        models.insert(row[0].toInt());
+        EXPECT_TRUE(makers.count(row[1].toInt())) << "model " << row[0].toInt();
+        makersWithModels.insert(row[1].toInt());
+        EXPECT_FALSE(row[2].toString().trimmed().isEmpty());
+    }
+    EXPECT_GE(makers.size(), 2u);
+    EXPECT_EQ(makersWithModels, makers);
+
+    // Per model, by number: radii rise from the steepest in steps of 0.05 to 0.10 mm, each
+    // with its back power 337.5 / radius, a minus trial power and a diameter of 8.8 to 9.8 mm.
+    double steepest = 100, flattest = 0;
+    int previousModel = -1;
+    double previousRadius = 0, previousNumber = 0;
+    for (const QVariantList &row :
+         Rows(databaseDir.filePath("CaixaProva.DB"),
+              "SELECT CodModelo, Numero, Dioptria, Raio, Grau, Diametro FROM CaixaProva ORDER BY CodModelo, Numero")) {
+        const int model = row[0].toInt();
+        const double number = row[1].toDouble(), power = row[2].toDouble(), radius = row[3].toDouble();
+        const double lensPower = row[4].toDouble(), diameter = row[5].toDouble();
+        SCOPED_TRACE(::testing::Message() << "model " << model << " lens " << number);
+        EXPECT_TRUE(models.count(model));
+        modelsWithLenses.insert(model);
+        EXPECT_NEAR(power, 337.5 / radius, 0.005 + 1e-9);  // to the hundredth
+        EXPECT_GE(radius, 7.0 - 1e-9);
+        EXPECT_LE(radius, 8.6 + 1e-9);
+        EXPECT_LT(lensPower, 0.0);
+        EXPECT_GT(lensPower, -12.0);
+        EXPECT_GE(diameter, 8.8 - 1e-9);
+        EXPECT_LE(diameter, 9.8 + 1e-9);
+        if (model == previousModel) {
+            EXPECT_GT(number, previousNumber);
+            EXPECT_GE(radius - previousRadius, 0.05 - 1e-9);
+            EXPECT_LE(radius - previousRadius, 0.10 + 1e-9);
+        }
+        previousModel = model;
+        previousRadius = radius;
+        previousNumber = number;
+        steepest = std::min(steepest, radius);
+        flattest = std::max(flattest, radius);
+    }
+    EXPECT_EQ(modelsWithLenses, models);
+    EXPECT_NEAR(steepest, 7.0, 1e-9);
+    EXPECT_NEAR(flattest, 8.6, 1e-9);
+}
+
+TEST(CreateTablesTest, AnInstallationWithoutCatalogueGetsItFromTheToolAndTheClinicsCatalogueIsKept) {
+    testing::TempDir dir;
+    const QDir databaseDir(QString::fromStdString((dir.path() / "Banco de Dados").string()));
+    auto run = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral(ORVIA_CREATE_TABLES), {databaseDir.path()});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    auto count = [&](const QString &file, const QString &table) {
+        const auto rows = Rows(databaseDir.filePath(file), "SELECT count(*) FROM " + table);
+        return rows.empty() ? -1 : rows[0][0].toInt();
+    };
+    // An installation of before the catalogue: the five record tables, one patient stored.
+    CreateMissingTables(databaseDir.path());
+    for (const QString &file : kCatalogueFiles) ASSERT_TRUE(QFile::remove(databaseDir.filePath(file)));
+    WithFile(databaseDir.filePath("Pacientes.db"), [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("INSERT INTO Pacientes (Nome) VALUES ('Ana')"));
+    });
+
+    EXPECT_EQ(run(), kCatalogueFiles);
+    EXPECT_EQ(count("Pacientes.db", "Pacientes"), 1);
+    EXPECT_GT(count("Fabricantes.db", "Fabricantes"), 0);
+    EXPECT_GT(count("CaixaProva.DB", "CaixaProva"), 0);
+
+    // The clinic's own catalogue: every lens removed but one of its own.
+    WithFile(databaseDir.filePath("CaixaProva.DB"), [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("DELETE FROM CaixaProva"));
+        ASSERT_TRUE(query.exec("INSERT INTO CaixaProva (CodModelo, Raio) VALUES (1, 7.77)"));
+    });
+    const int makers = count("Fabricantes.db", "Fabricantes");
+    EXPECT_EQ(run(), QStringList());
+    EXPECT_EQ(Rows(databaseDir.filePath("CaixaProva.DB"), "SELECT Raio FROM CaixaProva"),
+              std::vector<QVariantList>{{7.77}});
+
+    // A lost models table comes back empty: the trial set goes only into a catalogue missing whole.
+    ASSERT_TRUE(QFile::remove(databaseDir.filePath("Modelos.db")));
+    EXPECT_EQ(run(), QStringList({"Modelos.db"}));
+    EXPECT_EQ(count("Modelos.db", "Modelos"), 0);
+    EXPECT_EQ(count("Fabricantes.db", "Fabricantes"), makers);
+    EXPECT_EQ(count("CaixaProva.DB", "CaixaProva"), 1);
 }
 
 }  // namespace
