@@ -8,11 +8,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools
   qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   qt6-serialport-dev qt6-multimedia-dev qt6-image-formats-plugins
-  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
+  libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libxkbcommon-dev libxcb-xkb-dev libxcb-xtest0-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
   libsqlite3-dev sqlite3 libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils imagemagick locales
+  # The records on a clinic's server, and the throw-away server of the tests (scripts/pg-test-server.sh).
+  postgresql
   # The fuzz targets (tests/fuzz/run.sh), built with clang: libFuzzer and the sanitizers' runtimes.
   libclang-rt-14-dev
 )

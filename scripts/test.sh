@@ -6,6 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# A throw-away PostgreSQL server for the server-backend variants of the records tests; without
+# one those variants are skipped, never failed.
+pg_dir=$(mktemp -d)
+cleanup() {
+  ./scripts/pg-test-server.sh stop "$pg_dir/server" || true
+  rm -rf "$pg_dir"
+}
+trap cleanup EXIT
+if ./scripts/pg-test-server.sh start "$pg_dir/server" >"$pg_dir/settings"; then
+  # shellcheck disable=SC1091
+  . "$pg_dir/settings"
+else
+  echo "No PostgreSQL test server: the server-backend tests are skipped." >&2
+fi
 # -noreset: the server must not reset when a test's last window closes, or the next test
 # that connects during the reset finds no display.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
