@@ -11,7 +11,11 @@ namespace orvia::lentara {
 
 namespace {
 
-std::string Fixed2(double value) { return QString::number(value, 'f', 2).toStdString(); }
+// "0.00"; a value that rounds to zero is written without a sign.
+std::string Fixed2(double value) {
+    const QString text = QString::number(value, 'f', 2);
+    return (text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text).toStdString();
+}
 
 LensData LensFromTransposed(const Refraction &r, const maps::KeratometryReading &k) {
     LensData lens;
