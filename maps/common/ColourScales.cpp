@@ -116,7 +116,13 @@ void WriteLevelFile(const std::string &directory, const ColourScale &scale, char
         std::replace(text.begin(), text.end(), '.', decimalSeparator);
         lines.push_back(text);
     }
-    WriteFileAtomically((std::filesystem::path(directory) / kLevelFileName).string(), JoinLines(lines));
+    const std::string path = (std::filesystem::path(directory) / kLevelFileName).string();
+    const std::string text = JoinLines(lines);
+    // Every thumbnail and map writes the file; reading it back spares the synced rewrite
+    // (the costliest step of a thumbnail) when it already holds these levels.
+    std::string current;
+    if (ReadWholeFile(path, current) && current == text) return;
+    WriteFileAtomically(path, text);
 }
 
 }  // namespace orvia::maps

@@ -51,6 +51,17 @@ const AbsoluteScaleLevels &AbsoluteScale();
 
 // The table entry a power falls in, 1..15 / 1..25.
 int NormalisedIndex(const ColourScale &scale, double power);
+// The same, answered from `guess` when the power lies in that entry: along a meridian the
+// entry seldom changes from one radius to the next, so the rasters pass the previous one.
+inline int NormalisedIndexNear(const ColourScale &scale, double power, int guess) {
+    // With rising levels entry i holds exactly the powers with Level[i - 1] <= p < Level[i]
+    // (no lower bound for 1, no upper one for 15).
+    if (scale.step > 0 && guess >= 1 && guess <= 15 &&
+        (guess == 1 || !(power < scale.level[static_cast<std::size_t>(guess - 1)])) &&
+        (guess == 15 || power < scale.level[static_cast<std::size_t>(guess)]))
+        return guess;
+    return NormalisedIndex(scale, power);
+}
 int AbsoluteIndex(double power);
 
 struct IndexedColour {

@@ -1,5 +1,6 @@
 #include "Geometry.h"
 
+#include "MapTypes.h"
 #include "Rounding.h"
 #include "VectorState.h"
 
@@ -73,6 +74,21 @@ PixelPolarMap::PixelPolarMap(int width, int height, double scale, int cx, int cy
             radii[adx] = static_cast<uint16_t>(std::min<double>(r, std::numeric_limits<uint16_t>::max()));
         }
     }
+}
+
+const uint32_t *PixelPolarMap::SampleIndices() const {
+    if (samples_.empty() && width_ > 0 && height_ > 0) {
+        constexpr uint32_t outside = static_cast<uint32_t>(kMeridians) * kPolarRadii;
+        samples_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        for (int y = 0; y < height_; ++y) {
+            uint32_t *row = &samples_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+            for (int x = 0; x < width_; ++x) {
+                const int r = radius(x, y);
+                row[x] = r < kPolarRadii ? static_cast<uint32_t>((meridian(x, y) - 1) * kPolarRadii + r) : outside;
+            }
+        }
+    }
+    return samples_.data();
 }
 
 }  // namespace orvia::maps

@@ -41,6 +41,12 @@ public:
     const uint16_t *angleRow(int ady) const { return &angle_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)]; }
     const uint16_t *radiusRow(int ady) const { return &radius_[static_cast<std::size_t>(ady) * static_cast<std::size_t>(spanX_)]; }
 
+    // The polar sample under every pixel, row after row (width() per row): (meridian - 1) x
+    // kPolarRadii + radius, or kMeridians x kPolarRadii where the radius lies past the grid.
+    // Built on first use and kept with the map: it saves every raster of this geometry the
+    // quadrant rule and the radius test per pixel.
+    const uint32_t *SampleIndices() const;
+
     // The meridian of a point from its rounded first-quadrant angle and its offsets.
     static int MeridianOf(int quadrantAngle, int dx, int dy) {
         if (dx == 0) return dy > 0 ? 90 : dy < 0 ? 270 : 360;
@@ -58,6 +64,7 @@ private:
     int spanX_ = 0, spanY_ = 0;
     std::vector<uint16_t> angle_;
     std::vector<uint16_t> radius_;
+    mutable std::vector<uint32_t> samples_;
 };
 
 }  // namespace orvia::maps

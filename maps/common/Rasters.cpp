@@ -33,17 +33,21 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
     palette[0] = background;
     for (int entry = 1; entry <= 25; ++entry)
         palette[static_cast<std::size_t>(entry)] = colouring.kind == Colouring::Absolute ? AbsoluteColour(entry) : NormalisedColour(std::min(entry, 15));
-    std::vector<uint8_t> entryOf(static_cast<std::size_t>(kMeridians) * kPolarRadii, 0);
+    std::vector<uint8_t> entryOf(static_cast<std::size_t>(kMeridians) * kPolarRadii + 1, 0);
     for (int k = 1; k <= kMeridians; ++k) {
         // The outer ring's radius, clamped to the grid before it becomes an integer.
         const double outer = exam.radiusOf(k, exam.count(k));
         const int end = outer > 0 ? static_cast<int>(std::trunc(std::min<double>(outer, kPolarRadii))) : 0;
         uint8_t *row = &entryOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
+        int previous = 1;
         for (int r = 0; r < end; ++r) {
             const double power = grid.power(k, r);
             if (colouring.hasValue ? !colouring.hasValue(k, r) : !(power > 0)) continue;
             switch (colouring.kind) {
-            case Colouring::Normalised: row[r] = static_cast<uint8_t>(NormalisedIndex(*colouring.scale, power)); break;
+            case Colouring::Normalised:
+                previous = NormalisedIndexNear(*colouring.scale, power, previous);
+                row[r] = static_cast<uint8_t>(previous);
+                break;
             case Colouring::Absolute: row[r] = static_cast<uint8_t>(AbsoluteIndex(power)); break;
             case Colouring::Threshold: row[r] = static_cast<uint8_t>(ThresholdIndex(power, colouring.threshold)); break;
             }
@@ -52,27 +56,14 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
 
     const int width = std::min(target.width(), geometry.width());
     const int height = std::min(target.height(), geometry.height());
-    target.fill(background);
-    const int cx = geometry.cx();
-    const int cy = geometry.cy();
-    // The colour of a pixel at (adx, ady) from the centre on meridian m.
-    const auto colourAt = [&](int m, int r) { return palette[entryOf[static_cast<std::size_t>(m - 1) * kPolarRadii + r]]; };
+    // Every pixel of the geometry is written from its sample (the last entry, past the grid,
+    // is the background), so only what lies beyond the geometry needs the background first.
+    if (width < target.width() || height < target.height()) target.fill(background);
+    const uint32_t *samples = geometry.SampleIndices();
     for (int y = 0; y < height; ++y) {
-        const int dy = y - cy;
-        const uint16_t *angles = geometry.angleRow(std::abs(dy));
-        const uint16_t *radii = geometry.radiusRow(std::abs(dy));
+        const uint32_t *row = samples + static_cast<std::size_t>(y) * static_cast<std::size_t>(geometry.width());
         auto *line = reinterpret_cast<QRgb *>(target.scanLine(y));
-        // Left of the centre column, then the column itself, then right of it: each side has
-        // one quadrant rule for the whole row.
-        for (int x = 0; x < std::min(cx, width); ++x) {
-            const int r = radii[cx - x];
-            if (r < kPolarRadii) line[x] = colourAt(PixelPolarMap::MeridianOf(angles[cx - x], -1, dy), r);
-        }
-        if (cx >= 0 && cx < width && radii[0] < kPolarRadii) line[cx] = colourAt(PixelPolarMap::MeridianOf(0, 0, dy), radii[0]);
-        for (int x = std::max(cx + 1, 0); x < width; ++x) {
-            const int r = radii[x - cx];
-            if (r < kPolarRadii) line[x] = colourAt(PixelPolarMap::MeridianOf(angles[x - cx], 1, dy), r);
-        }
+        for (int x = 0; x < width; ++x) line[x] = palette[entryOf[row[x]]];
     }
 }
 

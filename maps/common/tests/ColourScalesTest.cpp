@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include <sys/stat.h>
+
 namespace orvia::maps {
 namespace {
 
@@ -85,6 +91,22 @@ TEST(ColourChoice, LevelsAreLowerBoundsOfTheirBands) {
     EXPECT_EQ(ColourOfThreshold(45.01, 45.0), NormalisedColour(15));
 }
 
+// Whatever entry the raster guesses (the previous radius's, or a wrong one), the answer is the
+// searched one: on rising, flat and negative-step scales, at the levels, between and beyond them.
+TEST(ColourChoice, GuessedEntryGivesTheSearchedOne) {
+    const PersonalisedValues scales[] = {{0, 0, 43, 1}, {0, 0, 43.37, 0.28}, {0, 0, 40, 0}, {0, 0, 43, -1}};
+    for (const PersonalisedValues &typed : scales) {
+        ColourScale scale;
+        ComputeNormalisedScale(MeridianGrid{}, MeridianCounts{}, scale, &typed);
+        std::vector<double> powers = {0.0, -5.0, 100.0, std::nan("")};
+        for (double level : scale.level) powers.insert(powers.end(), {level, std::nextafter(level, -1e9), level + 0.005});
+        for (double power : powers)
+            for (int guess = 0; guess <= 16; ++guess)
+                EXPECT_EQ(NormalisedIndexNear(scale, power, guess), NormalisedIndex(scale, power))
+                    << "step " << typed.step << ", power " << power << ", guess " << guess;
+    }
+}
+
 TEST(LevelFile, HoldsTheFifteenLevelsInAscendingOrder) {
     TempDir dir;
     ColourScale scale;
@@ -106,6 +128,35 @@ TEST(LevelFile, HoldsTheFifteenLevelsInAscendingOrder) {
     EXPECT_EQ(SplitLines(dir.Read("niveis.nvl")),
               (std::vector<std::string>{"-01,50", "-01,00", "-00,50", "00,00", "00,50", "01,00", "01,50", "02,00", "02,50",
                                         "03,00", "03,50", "04,00", "04,50", "05,00", "05,50"}));
+}
+
+// A file that already holds the levels is left as it is (no synced rewrite per thumbnail);
+// other levels, or damaged text, replace it.
+TEST(LevelFile, RewrittenOnlyWhenItsTextChanges) {
+    TempDir dir;
+    ColourScale scale;
+    const MapExam exam = ScaleExam(38.2, 47.8, (16 * 43.4 - 86.0) / 14);
+    ComputeNormalisedScale(exam.d, exam.counts, scale);
+    const std::string path = (dir.path() / "niveis.nvl").string();
+    const auto inode = [&] {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_ino;
+    };
+    WriteLevelFile(dir.path().string(), scale, '.');
+    const std::string first = dir.Read("niveis.nvl");
+    const auto written = inode();
+    WriteLevelFile(dir.path().string(), scale, '.');
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(dir.Read("niveis.nvl"), first);
+
+    WriteLevelFile(dir.path().string(), scale, ',');
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(dir.Read("niveis.nvl").find('.'), std::string::npos);
+
+    std::ofstream(path, std::ios::trunc) << first.substr(0, 20);
+    WriteLevelFile(dir.path().string(), scale, '.');
+    EXPECT_EQ(dir.Read("niveis.nvl"), first);
 }
 
 }  // namespace
