@@ -71,6 +71,13 @@ int DifferenceCommand(const std::vector<std::string> &arguments);
 // line when the count of exams does not fit the module.
 int CompareCommand(const std::vector<std::string> &arguments);
 
+// lens --exam DIR/NAME --factor F (--trial CODE | --refraction S,C,AXIS,DIAM |
+// --prescription S,C,AXIS,DIAM,VD) [--clearance UM]: the lens of that method (a trial lens by
+// its "Codigo" in the installation's catalogue) and the tear layer under it with the apical
+// clearance UM (50 µm when not given), as one JSON object: BackRadius, BackPower, FrontRadius,
+// FrontPower, LensPower, Diameter and tear (360 x 17, µm).
+int LensCommand(const std::vector<std::string> &arguments);
+
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);
 

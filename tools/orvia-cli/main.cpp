@@ -28,6 +28,7 @@ int main(int argc, char **argv) {
         {"compare", orvia::cli::CompareCommand},
         {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
+        {"lens", orvia::cli::LensCommand},
         {"elevation", orvia::cli::ElevationCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},

@@ -101,8 +101,6 @@ std::vector<std::string> RefractionMemo(const LensData &lens) {
             "Poder da Lente : " + Fixed2(lens.lensPowerD) + " D"};
 }
 
-std::string StoredNumberText(double value) { return QString::number(value, 'g', 15).toStdString(); }
-
 maps::KeratometryReading FittingKeratometry(const MeridianGrid &m, const MeridianGrid &d, const MeridianCounts &counts,
                                             double mmPerPixel) {
     const auto grid = std::make_unique<maps::PolarPowerGrid>();

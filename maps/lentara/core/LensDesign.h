@@ -65,12 +65,9 @@ LensData LensFromPrescription(const Refraction &prescription, double vertexMm, c
 
 // The lines of "Dados da Prescrição:" after a computation: "Dados da Lente:", an empty line,
 // then the method's six lines with values as "0.00". The trial lens's diameter is written as
-// the catalogue holds it (`storedDiameter`, "9" or "9.2").
+// the catalogue's field shows it (`storedDiameter`, "9" or "9.2").
 std::vector<std::string> TrialLensMemo(const LensData &lens, const std::string &storedDiameter);
 std::vector<std::string> RefractionMemo(const LensData &lens);
-
-// A real as the catalogue's field text shows it: shortest form, "." decimal point ("9", "9.2").
-std::string StoredNumberText(double value);
 
 // The keratometry the base-curve rule reads: the exam's axial powers interpolated at 1 pixel
 // steps (InterpolateMeridians) and SimulatedKeratometry over the 3 mm zone.

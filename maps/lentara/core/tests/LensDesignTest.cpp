@@ -127,7 +127,7 @@ TEST(LensMemo, TrialLensLines) {
     const std::vector<std::string> expected = {
         "Dados da Lente:", "", "CCP.......: 43.27 D", "Raio CCP..: 7.80 mm", "CCA.......: 59.82 D",
         "Grau......: -3.00 D", "n.........: 1.49", "Diâmetro..: 9.2 mm"};
-    EXPECT_EQ(TrialLensMemo(lens, StoredNumberText(9.2)), expected);
+    EXPECT_EQ(TrialLensMemo(lens, "9.2"), expected);
 }
 
 TEST(LensMemo, RefractionLines) {
@@ -147,13 +147,6 @@ TEST(LensMemo, RefractionLines) {
 TEST(LensMemo, APowerThatRoundsToZeroHasNoSign) {
     LensData lens = LensFromTrial({7.8, -0.001, 43.27, 9.0});
     EXPECT_EQ(TrialLensMemo(lens, "9")[5], "Grau......: 0.00 D");
-}
-
-TEST(StoredNumberText, ShortestForm) {
-    EXPECT_EQ(StoredNumberText(9.0), "9");
-    EXPECT_EQ(StoredNumberText(9.2), "9.2");
-    EXPECT_EQ(StoredNumberText(8.85), "8.85");
-    EXPECT_EQ(StoredNumberText(-0.5), "-0.5");
 }
 
 }  // namespace
