@@ -10,6 +10,7 @@ namespace orvia::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitRefused = 3;  // process: the library found no usable exam in the image
+inline constexpr int kExitSomeFailed = 1;  // several exams or frames: at least one failed
 
 // Prints "orvia-cli: <message>" as one line on stderr and returns kExitBadInput.
 int Fail(const std::string &message);
@@ -19,11 +20,17 @@ int ReadExamCommand(const std::vector<std::string> &arguments);
 
 // summary --plugin PATH --exam DIR/NAME --factor F [--thumbnail OUT.bmp]: the plug-in's
 // Visualizar on the exam; the keratometry summary as one JSON object, the thumbnail on request.
+// With several --exam, or --list FILE (one exam a line): one object per line, each with "exam",
+// the thumbnails as DIR/NAME.bmp in the directory --thumbnail names; a failing exam gives
+// {"exam":..., "error":...} and the run goes on, ending with kExitSomeFailed.
 int SummaryCommand(const std::vector<std::string> &arguments);
 
 // process FRONTAL.bmp --factor F --out DIR/NAME [--library PATH]: ProcessaImagem of the
 // installation's ring-processing library (or the one given) on the frame; writes NAMEm.txt,
 // NAMEd.txt and NAMEa.txt in DIR. kExitRefused when the library returns other than 1.
+// With several frames, or --list FILE (one frame a line), --out is a directory and each frame
+// F.bmp gives the exam DIR/F: one JSON object per line, {"frame":..., "exam":DIR/F} or
+// {"frame":..., "error":...}; the run goes on after a failure and ends with kExitSomeFailed.
 int ProcessCommand(const std::vector<std::string> &arguments);
 
 // report --plugin PATH --exam DIR/NAME --factor F --view N --pdf OUT.pdf: the plug-in's

@@ -3,6 +3,7 @@
 #include "CliRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,6 +145,73 @@ TEST(SummaryCommand, IndicesThatCannotBeComputedAreNull) {
     const QJsonObject indices = QJsonDocument::fromJson(run.out).object()["indices"].toObject();
     for (const char *key : {"IS", "KISA", "SAI"}) EXPECT_TRUE(indices[key].isNull()) << key;
     EXPECT_NEAR(indices["centralK"].toDouble(), 43.5, 1e-9);
+}
+
+// Several exams in one run, from repeated --exam and a list file: a line per exam in their
+// order, each the object a run on that exam alone prints plus its "exam"; an exam that cannot
+// be read gives its error object and the others still run; the run then ends with 1. The
+// thumbnails land in the --thumbnail directory under the exams' names, as a single run writes them.
+TEST(SummaryCommand, SeveralExamsOneLineEach) {
+    testing::TempDir sphereDir, toricDir, out;
+    const QString sphere = WriteSphere(sphereDir);
+    const QString toric = testing::WriteExam(toricDir, [](int row, int) { return 43.0 + 1.5 * std::pow(std::cos(row * M_PI / 180.0), 2); });
+    const QString missing = QString::fromStdString(out / "none");
+    const QString list = QString::fromStdString(out / "exams.txt");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((missing + "\r\n\r\n" + sphere + "\r\n").toUtf8());
+    }
+    const QString thumbnails = QString::fromStdString(out / "thumbnails");
+    ASSERT_TRUE(QDir().mkpath(thumbnails));
+    const CliResult run = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", toric, "--factor", "0.024", "--exam", sphere,
+                                  "--list", list, "--indices", "--thumbnail", thumbnails});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    const QString expected[] = {toric, sphere, missing, sphere};
+    ASSERT_EQ(lines.size(), std::size(expected)) << run.out.toStdString();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        QJsonObject line = QJsonDocument::fromJson(lines[static_cast<qsizetype>(i)]).object();
+        EXPECT_EQ(line.take("exam").toString(), expected[i]);
+        if (expected[i] == missing) {
+            EXPECT_EQ(line.keys(), QStringList{"error"});
+            EXPECT_TRUE(line["error"].toString().contains("none")) << line["error"].toString().toStdString();
+            continue;
+        }
+        const CliResult single =
+            RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", expected[i], "--factor", "0.024", "--indices"});
+        ASSERT_EQ(single.status, 0) << single.err.toStdString();
+        EXPECT_EQ(line, QJsonDocument::fromJson(single.out).object()) << i;
+    }
+    // Both exams are named 5: the last one written, the sphere's, is there.
+    const QString alone = QString::fromStdString(out / "alone.bmp");
+    ASSERT_EQ(RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", sphere, "--factor", "0.024", "--thumbnail", alone}).status, 0);
+    QFile written(thumbnails + "/5.bmp"), reference(alone);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), reference.readAll());
+
+    const CliResult good = RunCli({"summary", "--plugin", AXIAL_LIBRARY, "--exam", toric, "--exam", sphere, "--factor", "0.024"});
+    EXPECT_EQ(good.status, 0) << good.err.toStdString();
+    EXPECT_EQ(good.out.count('\n'), 2);
+}
+
+// Refused before any exam runs, with one line on stderr: a list that cannot be read, an option
+// without its value, a thumbnail directory that does not exist.
+TEST(SummaryCommand, RefusesABadBatch) {
+    testing::TempDir dir;
+    const QString exam = WriteSphere(dir);
+    const QStringList cases[] = {
+        {"summary", "--plugin", AXIAL_LIBRARY, "--list", exam + "x", "--factor", "0.024"},
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--factor", "0.024", "--exam"},
+        {"summary", "--plugin", AXIAL_LIBRARY, "--exam", exam, "--exam", exam, "--factor", "0.024", "--thumbnail", exam + "x"},
+    };
+    for (const QStringList &arguments : cases) {
+        const CliResult run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
 }
 
 }  // namespace
