@@ -142,17 +142,20 @@ const QImage &MapViews::view(MapTab tab) const {
     }
 }
 
+std::array<QString, 3> KeratometryLines(const KeratometryReading &k, const QString &suffix) {
+    return {Format("0.00", k.steepPower) + " (" + Format("0.00", k.steepRadius) + ") @ " + QString::number(k.steepAxis) +
+                QStringLiteral("º") + suffix,
+            Format("0.00", k.flatPower) + " (" + Format("0.00", k.flatRadius) + ") @ " + QString::number(k.flatAxis) +
+                QStringLiteral("º") + suffix,
+            Format("0.00", k.powerDifference) + " (" + Format("0.00", k.radiusDifference) + ")"};
+}
+
 std::array<std::array<QString, 3>, 3> MapViews::KeratometryTexts() const {
     std::array<std::array<QString, 3>, 3> texts;
     const char *zone[3] = {"3", "5", "7"};
     for (std::size_t z = 0; z < 3; ++z) {
         const KeratometryReading &k = results_->zones[z];
-        const QString suffix = QStringLiteral(" (%1mm)").arg(QLatin1String(zone[z]));
-        texts[z][0] = Format("0.00", k.steepPower) + " (" + Format("0.00", k.steepRadius) + ") @ " +
-                      QString::number(k.steepAxis) + QStringLiteral("º") + suffix;
-        texts[z][1] = Format("0.00", k.flatPower) + " (" + Format("0.00", k.flatRadius) + ") @ " +
-                      QString::number(k.flatAxis) + QStringLiteral("º") + suffix;
-        texts[z][2] = Format("0.00", k.powerDifference) + " (" + Format("0.00", k.radiusDifference) + ")";
+        texts[z] = KeratometryLines(k, QStringLiteral(" (%1mm)").arg(QLatin1String(zone[z])));
     }
     return texts;
 }

@@ -28,6 +28,10 @@ inline constexpr int kLegendWidth = 115;
 inline constexpr int kLegendHeight = 369;
 inline constexpr int kReadoutLimit = 250;  // camera pixels from the centre
 
+// The three keratometry lines of one zone: steep and flat "P (R) @ Aº" followed by `suffix`,
+// and the difference "P (R)".
+std::array<QString, 3> KeratometryLines(const KeratometryReading &k, const QString &suffix);
+
 // The window's tabs, in order; the report numbers them from 1. The elevation map has its
 // profile where the others have the absolute view; the refractive map adds the spot diagram.
 enum class MapTab { Colour = 0, Surface3D, Threshold, Tabular, Numeric, Absolute, Profile = Absolute, Spot };

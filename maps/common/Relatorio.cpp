@@ -513,6 +513,12 @@ void AddCentral(ReportPage &page, const std::array<QString, 3> &values, const Re
 
 }  // namespace
 
+void AddReportHeading(ReportPage &page, const QString &programDirectory, int model, const std::array<QString, 7> &header) {
+    AddClinic(page, programDirectory);
+    AddMaker(page, model);
+    AddPatient(page, header);
+}
+
 std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input) {
     if (!input.exam || !input.results) throw std::invalid_argument("relatório sem mapa calculado");
     const ReportModule &module = input.module ? *input.module : kAxialReport;
@@ -520,9 +526,7 @@ std::unique_ptr<TfrmRelat> BuildMapReport(int view, const MapReportInput &input)
     auto report = std::make_unique<TfrmRelat>(U(module.caption), U(module.reportTitle));
     ReportPage &page = report->page();
 
-    AddClinic(page, input.programDirectory);
-    AddMaker(page, input.model);
-    AddPatient(page, input.header);
+    AddReportHeading(page, input.programDirectory, input.model, input.header);
     AddTitle(page, module, view, input.header[3]);
     AddLegend(page, view, input, module);
     AddMap(page, view, input, module);

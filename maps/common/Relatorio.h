@@ -193,6 +193,11 @@ struct MapReportInput {
 // ClinicFiles.h); null when there is none.
 QImage ClinicLogo(const QString &programDirectory);
 
+// The top of every printed page: the clinic's logo and data, the maker's emblem with the
+// instrument of `model`, and the patient's name, physician, exam time and date from the
+// PatientHeader lines.
+void AddReportHeading(ReportPage &page, const QString &programDirectory, int model, const std::array<QString, 7> &header);
+
 // A new report form holding view `view` (1..6, 7 on the refractive map; the window's tab
 // index + 1). Throws
 // std::invalid_argument for another view number or a missing exam or computation.

@@ -119,6 +119,23 @@ void Island(QPainter &p, QPointF c, double r) {
     p.drawEllipse(c, r, r);
 }
 
+// The contact-lens fit: a fluorescein picture of a flat lens (dark touch in the middle, green
+// pooling towards the edge) under the lens's outline.
+void Fluorescein(QPainter &p, QPointF c, double r) {
+    p.setPen(Qt::NoPen);
+    QRadialGradient tear(c, r);
+    tear.setColorAt(0.0, QColor(0, 40, 0));
+    tear.setColorAt(0.45, QColor(0, 90, 0));
+    tear.setColorAt(1.0, QColor(40, 235, 40));
+    p.setBrush(tear);
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(20, 60, 200), 1.4));
+    p.drawEllipse(c, r + 0.3, r + 0.3);
+    p.setPen(QPen(QColor(230, 240, 255), 1.0));
+    p.drawArc(QRectF(c.x() - r + 2.5, c.y() - r + 2.5, 2 * r - 5, 2 * r - 5), 100 * 16, 60 * 16);
+}
+
 void DrawIcon(QPainter &p, MapIcon icon) {
     switch (icon) {
     case MapIcon::Axial:
@@ -131,6 +148,7 @@ void DrawIcon(QPainter &p, MapIcon icon) {
     case MapIcon::Refractive: Rays(p); break;
     case MapIcon::Elevation: Profile(p); break;
     case MapIcon::Instantaneous: Island(p, {12, 12}, 10); break;
+    case MapIcon::ContactLens: Fluorescein(p, {12, 12}, 10); break;
     case MapIcon::Difference:
         // Two exams and their difference: "-" between two discs, "=" under them.
         Disc(p, {6, 8}, 5.5);
@@ -181,7 +199,7 @@ QImage Half(MapIcon icon, bool highlighted) {
 std::vector<MapPicture> MapPictures() {
     return {{QStringLiteral("Axial"), MapIcon::Axial},           {QStringLiteral("Tangencial"), MapIcon::Tangential},
             {QStringLiteral("Refrativo"), MapIcon::Refractive},  {QStringLiteral("Elevacao"), MapIcon::Elevation},
-            {QStringLiteral("Instantaneo"), MapIcon::Instantaneous},
+            {QStringLiteral("Instantaneo"), MapIcon::Instantaneous}, {QStringLiteral("Lentara"), MapIcon::ContactLens},
             {QStringLiteral("Diferencial"), MapIcon::Difference}, {QStringLiteral("Duplo"), MapIcon::Double},
             {QStringLiteral("Mosaico"), MapIcon::Mosaic}};
 }

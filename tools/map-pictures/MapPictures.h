@@ -14,7 +14,7 @@ namespace orvia::pictures {
 inline constexpr QRgb kTransparent = 0xFFFF00FFu;  // magenta
 inline constexpr int kHalf = 24;
 
-enum class MapIcon { Axial, Tangential, Refractive, Elevation, Instantaneous, Difference, Double, Mosaic };
+enum class MapIcon { Axial, Tangential, Refractive, Elevation, Instantaneous, ContactLens, Difference, Double, Mosaic };
 
 struct MapPicture {
     QString caption;  // the button's caption: the library's name without its suffix

@@ -46,7 +46,7 @@ TEST(MapPictures, WrittenAsBitmapsNamedAfterTheLibraries) {
     orvia::testing::TempDir dir;
     const QString directory = QString::fromStdString(dir.path().string());
     ASSERT_TRUE(WriteMapPictures(directory));
-    for (const char *caption : {"Axial", "Tangencial", "Refrativo", "Elevacao", "Instantaneo", "Diferencial", "Duplo", "Mosaico"}) {
+    for (const char *caption : {"Axial", "Tangencial", "Refrativo", "Elevacao", "Instantaneo", "Lentara", "Diferencial", "Duplo", "Mosaico"}) {
         const QString path = QDir(directory).filePath(QString::fromUtf8(caption) + QStringLiteral(".bmp"));
         const auto bitmap = LoadBmp(path.toStdString());
         ASSERT_TRUE(bitmap) << caption;
