@@ -48,7 +48,9 @@ void SearchUpperFunction(sqlite3_context *context, int, sqlite3_value **argument
     sqlite3_result_text(context, upper.data(), size, SQLITE_TRANSIENT);
 }
 
-QString OpenConnection() {
+}  // namespace
+
+QString OpenRecordsConnection() {
     const QString name = QStringLiteral("orvia-records-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // The connection's own database is an empty one in memory; the table files are attached
@@ -73,6 +75,16 @@ QString OpenConnection() {
     return name;
 }
 
+void CloseRecordsConnection(const QString &name) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+namespace {
+
 PostErrorAction Warn(const QString &text) {
     ui::Dialogs::Show({nullptr, ui::kInformationCaption, text, ui::DialogIcon::Warning, ui::DialogButtons::Ok});
     return PostErrorAction::Abort;
@@ -82,7 +94,7 @@ PostErrorAction Warn(const QString &text) {
 
 TDMPrincipal::TDMPrincipal(const QString &databaseDir)
     : databaseDir_(databaseDir),
-      connection_(OpenConnection()),
+      connection_(OpenRecordsConnection()),
       tblMedicos(*FindTableDef(QStringLiteral("Medicos")), connection_, databaseDir),
       tblPacientes(*FindTableDef(QStringLiteral("Pacientes")), connection_, databaseDir),
       tblExames(*FindTableDef(QStringLiteral("Exames")), connection_, databaseDir),
@@ -96,11 +108,7 @@ TDMPrincipal::TDMPrincipal(const QString &databaseDir)
 
 TDMPrincipal::~TDMPrincipal() {
     for (TTable *table : {&tblLaudoTextos, &tblLaudos, &tblExames, &tblPacientes, &tblMedicos}) table->Close();
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
+    CloseRecordsConnection(connection_);
 }
 
 QSqlDatabase TDMPrincipal::database() const { return QSqlDatabase::database(connection_, false); }

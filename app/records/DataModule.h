@@ -14,6 +14,13 @@ inline const QString kPatientNameRequiredMessage = QStringLiteral("É necessári
 inline const QString kPhysicianExistsMessage = QStringLiteral("Médico já cadastrado.");
 inline const QString kPhysicianNameRequiredMessage = QStringLiteral("É necessário o preenchimento do nome do médico.");
 
+// A new connection for table objects: an empty database in memory to which the table files are
+// attached as they open, with the case folding and upper-casing the filters and the search
+// use. Returns its name; throws DatabaseError when it cannot be opened.
+QString OpenRecordsConnection();
+// Closes and removes the connection `name`, once no table object uses it.
+void CloseRecordsConnection(const QString &name);
+
 class TDMPrincipal {
 public:
     // `databaseDir` is the BANCODADOS directory holding the five table files.

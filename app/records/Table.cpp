@@ -326,6 +326,26 @@ int TTable::RecordCount() const {
     return query.value(0).toInt();
 }
 
+std::vector<std::vector<QVariant>> TTable::Rows() const {
+    if (!active()) return {};
+    QVariantList binds;
+    const QString where = Conditions(binds);
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                           .arg(SelectList(def_), Qualified(), where, OrderBy(OrderFields(), true))))
+        throw EngineError(query.lastError().text());
+    for (const QVariant &bind : binds) query.addBindValue(bind);
+    if (!query.exec()) throw EngineError(query.lastError().text());
+    std::vector<std::vector<QVariant>> rows;
+    while (query.next()) {
+        std::vector<QVariant> row(def_.fields.size());
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = FromStorage(def_.fields[i], query.value(static_cast<int>(i)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 bool TTable::Locate(int key) {
     if (!CheckBrowseMode()) return false;
     QVariantList binds;

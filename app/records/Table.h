@@ -90,6 +90,10 @@ public:
     bool IsEmpty() const { return !hasRow_; }
     // Rows within the filter and the master link.
     int RecordCount() const;
+    // Every row within the filter and the master link, in the current order, each with its
+    // values in field order as Value gives them; the table does not move. For the grids of
+    // small tables.
+    std::vector<std::vector<QVariant>> Rows() const;
     // Makes the row with this key current; false (and no move) when it is not there.
     bool Locate(int key);
     // Makes the first row (in the current order) whose field equals `value` current, text

@@ -1,0 +1,116 @@
+#include "CatalogueGrid.h"
+
+#include "Dialogs.h"
+#include "ErrorHandler.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace orvia::lentara {
+
+CatalogueGrid::CatalogueGrid(CatalogueData &data, records::TTable &table, std::vector<GridColumn> columns,
+                             bool editable, bool wholeRows, bool titles, QWidget *parent)
+    : QTableView(parent), data_(data), editable_(editable) {
+    model_ = new CatalogueGridModel(data, table, std::move(columns), editable, this);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(wholeRows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(editable);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setVisible(titles);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const GridColumn &column = model_->columns()[static_cast<std::size_t>(i)];
+        if (column.width > 0) setColumnWidth(i, column.width);
+        else horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+    }
+    // The current row stays marked when the grid loses the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CatalogueGrid::RowChosen);
+    connect(&data_, &CatalogueData::Changed, this, &CatalogueGrid::Follow);
+    if (editable_)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // Only a move to another control of the same window leaves the grid: a message box
+            // or another window taking the focus leaves the row as it is.
+            if (!now || !Holds(old) || Holds(now) || now->window() != window()) return;
+            FocusLeft();
+        });
+    Follow();
+}
+
+bool CatalogueGrid::Holds(const QWidget *widget) const {
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+void CatalogueGrid::Follow() {
+    following_ = true;
+    model_->Reload();
+    const int row = model_->currentRow();
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    } else {
+        const int column = std::max(0, currentIndex().column());
+        const QModelIndex target = model_->index(row, column);
+        if (currentIndex() != target)
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                          (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                             : QItemSelectionModel::NoUpdate));
+        else if (!selectionModel()->isSelected(target))
+            selectionModel()->select(target, QItemSelectionModel::ClearAndSelect |
+                                                 (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                    : QItemSelectionModel::NoUpdate));
+        scrollTo(target);
+    }
+    following_ = false;
+}
+
+void CatalogueGrid::RowChosen(const QModelIndex &current, const QModelIndex &previous) {
+    if (following_ || !current.isValid() || current.row() == previous.row()) return;
+    if (model_->appendedRow(current.row())) return;
+    const int key = model_->keyAt(current.row());
+    ui::RunGuarded(this, [&] { data_.Move(table(), key); });
+    // Storing the row left may have failed, or moved the grids: show where the table stands.
+    if (model_->currentRow() != current.row()) Follow();
+}
+
+void CatalogueGrid::CommitPendingEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void CatalogueGrid::FocusLeft() {
+    if (!editable_) return;
+    CommitPendingEdit();
+    if (data_.BlankInsert(table())) ui::RunGuarded(this, [&] { data_.Settle(table()); });
+}
+
+void CatalogueGrid::keyPressEvent(QKeyEvent *event) {
+    if (editable_ && deleter_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        const ui::DialogAnswer answer = ui::Dialogs::Show({this, kDeleteRecordCaption, kDeleteRecordQuestion,
+                                                           ui::DialogIcon::Question, ui::DialogButtons::OkCancel,
+                                                           ui::DialogAnswer::Ok});
+        if (answer == ui::DialogAnswer::Ok) ui::RunGuarded(this, deleter_);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace orvia::lentara
