@@ -25,7 +25,9 @@ protected:
     void Open() {
         form = std::make_unique<TfrmCadastroCaixaProva>(*data);
         form->show();
-        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // The focus moves between the grids only in the active window.
+        form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override {

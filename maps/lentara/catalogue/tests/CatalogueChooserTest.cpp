@@ -124,5 +124,43 @@ TEST_F(CatalogueChooserTest, CadastroOpensTheFormModallyAndTheChooserShowsWhatIt
     EXPECT_EQ(chooser->lensGrid()->currentIndex().row(), 2);
 }
 
+// A new installation's trial set as the fitting window shows it, every lens with its back power
+// 337.5 / radius; the pictures of the chooser and of the form are kept with ORVIA_SHOTS.
+TEST(CatalogueTrialSetTest, ANewInstallationsTrialSetIsShownByTheChooserAndTheForm) {
+    orvia::testing::TempDir dir;
+    orvia::testing::ScriptedUi ui;
+    const QString databaseDir = QString::fromStdString(dir / "Banco de Dados");
+    records::CreateMissingTables(databaseDir);
+    CatalogueData data(databaseDir);
+    ASSERT_TRUE(data.active());
+    CatalogueChooser chooser(data);
+    chooser.resize(560, 230);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    ASSERT_GE(chooser.manufacturerGrid()->model()->rowCount(), 2);
+    for (int maker = 0; maker < chooser.manufacturerGrid()->model()->rowCount(); ++maker) {
+        chooser.manufacturerGrid()->setCurrentIndex(chooser.manufacturerGrid()->model()->index(maker, 0));
+        QAbstractItemModel *lenses = chooser.lensGrid()->model();
+        ASSERT_GT(lenses->rowCount(), 0) << maker;
+        for (int row = 0; row < lenses->rowCount(); ++row) {
+            const double radius = lenses->index(row, 2).data().toDouble();
+            EXPECT_EQ(lenses->index(row, 1).data().toString(), QString::number(337.5 / radius, 'f', 2)) << row;
+        }
+        EXPECT_EQ(chooser.currentLens().manufacturer, chooser.manufacturerGrid()->model()->index(maker, 0).data().toString());
+    }
+    chooser.manufacturerGrid()->setCurrentIndex(chooser.manufacturerGrid()->model()->index(0, 0));
+    chooser.lensGrid()->setCurrentIndex(chooser.lensGrid()->model()->index(4, 0));
+    EXPECT_DOUBLE_EQ(chooser.currentLens().raio, chooser.lensGrid()->model()->index(4, 2).data().toDouble());
+    TfrmCadastroCaixaProva form(data);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.DBGrid2()->model()->rowCount(), chooser.lensGrid()->model()->rowCount());
+    EXPECT_EQ(form.DBGrid2()->currentIndex().row(), 4);
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS")) {
+        chooser.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + "/catalogue-chooser.png");
+        form.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + "/catalogue-form.png");
+    }
+}
+
 }  // namespace
 }  // namespace orvia::lentara::testing
