@@ -1,5 +1,6 @@
 #include "ExamCheck.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,22 @@ std::string RingName(int ring) { return "anel " + std::to_string(ring); }
 
 ExamFault Fault(ExamValue value, int row, int ring, std::string problem) {
     return ExamFault{value, row, ring, std::move(problem)};
+}
+
+// The cosine and sine of meridian row + 1 degrees (rows 0..359 from a table that saves a sine
+// and a cosine per ring checked; other rows computed).
+std::pair<double, double> MeridianDirection(int row) {
+    static const std::array<std::pair<double, double>, kMeridians> table = [] {
+        std::array<std::pair<double, double>, kMeridians> t{};
+        for (int k = 0; k < kMeridians; ++k) {
+            const double angle = (k + 1) * M_PI / 180.0;
+            t[static_cast<std::size_t>(k)] = {std::cos(angle), std::sin(angle)};
+        }
+        return t;
+    }();
+    if (row >= 0 && row < kMeridians) return table[static_cast<std::size_t>(row)];
+    const double angle = (row + 1) * M_PI / 180.0;
+    return {std::cos(angle), std::sin(angle)};
 }
 
 const std::string kImage = "imagem da câmera (" + Shown(kCameraWidth) + " x " + Shown(kCameraHeight) + ")";
@@ -42,9 +59,9 @@ std::optional<ExamFault> FindRingFault(double centreX, double centreY, int row, 
                      "o raio do " + RingName(ring) + " (" + Shown(r) + ") é menor que o do " + RingName(ring - 1) + " (" +
                          Shown(mRow[ring - 1]) + ")");
     // The ring's point on its meridian: the angle runs clockwise on the image, y downwards.
-    const double angle = (row + 1) * M_PI / 180.0;
-    const double x = centreX + r * std::cos(angle);
-    const double y = centreY + r * std::sin(angle);
+    const auto [cosine, sine] = MeridianDirection(row);
+    const double x = centreX + r * cosine;
+    const double y = centreY + r * sine;
     if (!(x >= -kImageMargin && x <= kCameraWidth + kImageMargin && y >= -kImageMargin &&
           y <= kCameraHeight + kImageMargin))
         return Fault(ExamValue::Radius, row, ring,

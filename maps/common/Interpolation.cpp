@@ -44,8 +44,12 @@ inline double SplineCubic(const double *x, const double *y, const double *y2, st
                           double t) {
     const double h = x[khi] - x[klo];
     if (h == 0.0) throw InterpolationError();
-    const double a = (x[khi] - t) / h;
-    const double b = (t - x[klo]) / h;
+    // The two weights in one two-lane division (each lane rounds as the scalar division would):
+    // the divisions bound the speed of the whole interpolation.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair weights = Pair{x[khi] - t, t - x[klo]} / Pair{h, h};
+    const double a = weights[0];
+    const double b = weights[1];
     return a * y[klo] + b * y[khi] + ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6.0;
 }
 

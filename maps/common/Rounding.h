@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace orvia::maps {
 
@@ -18,6 +20,20 @@ inline long RoundHalfEven(double value) {
 // The same as an int, for pixel coordinates.
 inline int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
+// n / 100 for n = 0..16383 (powers up to 163.83 D), divided by the compiler: a load in place of
+// a division for every sample of a map.
+inline constexpr std::array<double, 16384> kHundredths = [] {
+    std::array<double, 16384> table{};
+    for (std::size_t n = 0; n < table.size(); ++n) table[n] = static_cast<double>(n) / 100.0;
+    return table;
+}();
+
+// n / 100 for a whole n.
+inline double Hundredths(double n) {
+    if (n >= 0 && n < static_cast<double>(kHundredths.size())) return kHundredths[static_cast<std::size_t>(n)];
+    return n / 100.0;
+}
+
 // Two decimals, halves away from zero (43.125 -> 43.13). A value within a hair of a half
 // (the binary form of 1.005 is 1.00499999...) counts as the half it stands for.
 inline double RoundTwoDecimals(double value) {
@@ -28,7 +44,7 @@ inline double RoundTwoDecimals(double value) {
     double rounded;
     if (std::fabs(fraction - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) rounded = whole + (scaled < 0 ? -1.0 : 1.0);
     else rounded = static_cast<double>(RoundHalfEven(scaled));  // not a half: the nearest integer
-    return rounded / 100.0;
+    return Hundredths(rounded);
 }
 
 }  // namespace orvia::maps

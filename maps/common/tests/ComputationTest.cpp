@@ -85,6 +85,17 @@ TEST(InterpolateMeridians, RoundsPowersHalfAwayFromZero) {
     EXPECT_DOUBLE_EQ(RoundTwoDecimals(-2.675), -2.68);
 }
 
+// The table of hundredths holds exactly what the division gives at run time, and the
+// rounding agrees with it past the table and below zero.
+TEST(InterpolateMeridians, TabledHundredthsAreTheDivisionsQuotients) {
+    volatile double hundred = 100.0;  // divided at run time
+    for (std::size_t n = 0; n < kHundredths.size(); ++n)
+        ASSERT_EQ(Hundredths(static_cast<double>(n)), static_cast<double>(n) / hundred) << n;
+    for (double n : {16384.0, 20000.0, -1.0, -4321.0}) EXPECT_EQ(Hundredths(n), n / hundred) << n;
+    EXPECT_EQ(RoundTwoDecimals(163.835), 163.84);
+    EXPECT_EQ(RoundTwoDecimals(-43.125), -43.13);
+}
+
 TEST(InterpolateMeridians, CoincidingRingsStopTheComputation) {
     // Rings 14 and 15 coincide: the samples between rings 15 and 16 fall in a zero-width interval.
     MapExam exam = SphereExam();
