@@ -146,6 +146,7 @@ QWidget *TfrmLenteContato::BuildMaps() {
     const char *axialNames[3] = {"lblAxial1", "lblAxial2", "lblAxial3"};
     for (std::size_t i = 0; i < 3; ++i) axialRead->addWidget(axialReadout_[i] = Named(axialNames[i], axial));
     axialLayout->addLayout(axialRead, 2, 1);
+    axialLayout->setRowStretch(3, 1);
     layout->addWidget(axial);
     connect(image1_, &FitImage::moved, this, &TfrmLenteContato::AxialMouseMove);
 
@@ -172,6 +173,7 @@ QWidget *TfrmLenteContato::BuildMaps() {
     const char *fluorNames[3] = {"lblFluor1", "lblFluor2", "lblFluor3"};
     for (std::size_t i = 0; i < 3; ++i) fluorRead->addWidget(fluorReadout_[i] = Named(fluorNames[i], fluor));
     fluorLayout->addLayout(fluorRead, 2, 1);
+    fluorLayout->setRowStretch(3, 1);
     layout->addWidget(fluor);
     connect(image4_, &FitImage::moved, this, &TfrmLenteContato::FluoresceinMouseMove);
     connect(image4_, &FitImage::pressed, this, &TfrmLenteContato::FluoresceinMouseDown);

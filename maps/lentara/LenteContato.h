@@ -84,6 +84,7 @@ public:
     // it opens; called once before the window is shown. Throws when the exam cannot be mapped.
     void Prepare();
 
+    const LensWindowInput &input() const { return input_; }
     // The current results, for the report and for tests.
     const CornealHeights &heights() const { return heights_; }
     const maps::KeratometryReading &keratometry() const { return k_; }

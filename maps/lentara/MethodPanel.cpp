@@ -24,7 +24,8 @@ const char *const kStripGrey = "background: #a0a0a0; border: 1px solid #404040;"
 QLineEdit *NewBox(const char *name, QWidget *parent, const QString &text = QString()) {
     auto *box = new QLineEdit(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaximumWidth(70);
+    box->setMinimumWidth(60);
+    box->setMaximumWidth(80);
     return box;
 }
 

@@ -2,6 +2,7 @@
 // instrument, and the plug-in through its built library. What the window shows is checked
 // against the fitting core's own results for the same exam.
 #include "CatalogueChooser.h"
+#include "ExampleCorneas.h"
 #include "CatalogueGrid.h"
 #include "FittingPictures.h"
 #include "LensProfileCharts.h"
@@ -41,13 +42,17 @@ namespace {
 
 constexpr double kZ0 = -120.0;
 
-// A cornea rendered by the virtual instrument and measured by the ring processing.
-const maps::MapExam &Measured(const std::string &cornea) {
+// A cornea rendered by the virtual instrument (with eyelids when given) and measured by the
+// ring processing.
+const maps::MapExam &Measured(const std::string &cornea, double upperLid = 0, double lowerLid = 0) {
     static std::map<std::string, maps::MapExam> kept;
-    auto found = kept.find(cornea);
+    const std::string key = cornea + "/" + std::to_string(upperLid) + "/" + std::to_string(lowerLid);
+    auto found = kept.find(key);
     if (found != kept.end()) return found->second;
     instrument::CameraSettings camera;
     camera.z0 = kZ0;
+    camera.upperLid = upperLid;
+    camera.lowerLid = lowerLid;
     processing::InstallationSettings settings;
     settings.z0 = kZ0;
     const processing::FrameResult frame = processing::ProcessFrame(
@@ -60,7 +65,7 @@ const maps::MapExam &Measured(const std::string &cornea) {
     exam.mmPerPixel = camera.mmPerPixel;
     exam.centreX = static_cast<int>(std::lround(frame.centre.x));
     exam.centreY = static_cast<int>(std::lround(frame.centre.y));
-    return kept.emplace(cornea, exam).first->second;
+    return kept.emplace(key, exam).first->second;
 }
 
 const char *const kNormal = "conic:7.80,-0.25";
@@ -94,6 +99,7 @@ struct Window {
     }
     QString Memo() { return Named<QPlainTextEdit>("Memo1")->toPlainText(); }
     void Shot(const char *name) {
+        QApplication::processEvents();
         if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
             window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/") + QString::fromLatin1(name));
     }
@@ -324,6 +330,71 @@ TEST(LentaraWindow, TrialLensComesFromTheChosenCatalogueRow) {
     if (qEnvironmentVariableIsSet("ORVIA_SHOTS")) {
         window.findChild<QPushButton *>(QStringLiteral("Button5"))->click();
         window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/lentara-panel.png"));
+    }
+}
+
+// The example exams' eyes as the installation measures them, eyelids included, each fitted
+// with the trial lens nearest its flat K. On the normal prolate cornea the lens rests on the
+// apex and bears evenly towards the periphery: the pattern is round, the rim darker than the
+// centre. On the cone (the trial set's steepest lenses are flatter than its K) the pattern is
+// uneven: touch on one side, pooling on the other.
+TEST(LentaraWindow, TrialLensesOnTheExampleEyes) {
+    orvia::testing::TempDir dir;
+    const QString database = QString::fromStdString(dir / "Banco de Dados");
+    records::CreateMissingTables(database);
+    std::map<std::string, examples::ExampleEye> eyes;
+    for (const examples::ExampleEye &eye : examples::ExampleEyes()) eyes[eye.name] = eye;
+    for (const char *name : {"Normal01", "Central01"}) {
+        SCOPED_TRACE(name);
+        const bool cone = name == std::string("Central01");
+        const examples::ExampleEye &eye = eyes.at(name);
+        LensWindowInput input = InputOf(kNormal);
+        input.exam = Measured(eye.cornea, eye.upperLid, eye.lowerLid);
+        input.databaseDirectory = database;
+        TfrmLenteContato window(std::move(input));
+        window.Prepare();
+        window.resize(1200, 860);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The lens of the trial set nearest the flat K.
+        CatalogueChooser *chooser = window.chooser();
+        const double flatRadius = window.keratometry().flatRadius;
+        double best = 1e9;
+        int bestModel = -1, bestRow = -1;
+        for (int model = 0; model < chooser->modelGrid()->model()->rowCount(); ++model) {
+            chooser->modelGrid()->setCurrentIndex(chooser->modelGrid()->model()->index(model, 0));
+            for (int row = 0; row < chooser->lensGrid()->model()->rowCount(); ++row) {
+                chooser->lensGrid()->setCurrentIndex(chooser->lensGrid()->model()->index(row, 0));
+                const double miss = std::abs(chooser->currentLens().raio - flatRadius);
+                if (miss < best) best = miss, bestModel = model, bestRow = row;
+            }
+        }
+        chooser->modelGrid()->setCurrentIndex(chooser->modelGrid()->model()->index(bestModel, 0));
+        chooser->lensGrid()->setCurrentIndex(chooser->lensGrid()->model()->index(bestRow, 0));
+        if (!cone) {
+            EXPECT_LT(best, 0.06);
+        }
+        window.methodPanel()->methodButton(FitMethod::TrialLens)->click();
+        window.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+
+        window.findChild<QSlider *>(QStringLiteral("ScrollBar1"))->setValue(60);
+        double low = 1e9, high = -1e9;
+        for (const QPointF &p : window.findChild<TearChartView *>(QStringLiteral("Chart2D2"))->series()->points())
+            low = std::min(low, p.y()), high = std::max(high, p.y());
+        const QImage map = window.cleanFluorescein();
+        const double rim = window.outer().outerMin / 2.0;
+        const double centre = MeanGreen(map, 0, 6), edge = MeanGreen(map, rim * 0.82, rim * 0.92);
+        if (cone) {
+            EXPECT_GT(high - low, 30) << "around 2.9 mm: " << low << " to " << high << " µm";
+        } else {
+            EXPECT_LT(high - low, 8) << "around 2.9 mm: " << low << " to " << high << " µm";
+            EXPECT_LT(edge, centre - 5) << "centre " << centre << ", rim " << edge;
+        }
+        if (qEnvironmentVariableIsSet("ORVIA_SHOTS")) {
+            QApplication::processEvents();
+            window.grab().save(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/example-%1.png").arg(QLatin1String(name)));
+            window.BuildLensReport()->WritePdf(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/example-%1.pdf").arg(QLatin1String(name)));
+        }
     }
 }
 
