@@ -1,4 +1,5 @@
 #include "FluoresceinMap.h"
+#include "LensDesign.h"
 #include "RenderedCornea.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,64 @@ TEST(FluoresceinRaster, FlatLensGreenRimSteepLensCentralPoolAndBlackRim) {
     }
     EXPECT_EQ(Green(flatMap, 159, 119), GreenLevel(0.02));
     EXPECT_GT(Green(steepMap, 159, 119), Green(steepMap, 159 + rim / 2, 119));  // pooling under the centre
+}
+
+}  // namespace
+}  // namespace orvia::lentara
+
+namespace orvia::lentara {
+namespace {
+
+// The map of a lens of back radius `backRadiusMm` (the base-curve rule's for the exam's
+// keratometry when 0) with `clearanceMm`; kept as ORVIA_SHOTS/NAME when that is set.
+QImage Fitted(const testing::RenderedExam &exam, double backRadiusMm, double clearanceMm, const char *name) {
+    if (backRadiusMm == 0.0)
+        backRadiusMm =
+            LensFromRefraction({-2.0, 0.0, 0.0, 9.2}, FittingKeratometry(exam.m, exam.d, exam.counts, testing::kMmPerPixel))
+                .backRadiusMm;
+    const auto h = std::make_unique<CornealHeights>(ReconstructHeights(exam.m, exam.counts, testing::kMmPerPixel, -120.0));
+    const auto fit = std::make_unique<LensFit>(FitLens(*h, backRadiusMm, clearanceMm));
+    const QImage map = FluoresceinRaster(fit->fluorescein, fit->outer);
+    if (qEnvironmentVariableIsSet("ORVIA_SHOTS")) map.save(qEnvironmentVariable("ORVIA_SHOTS") + "/" + name);
+    return map;
+}
+
+// Map pixels per millimetre: one map pixel covers two camera pixels of 0.024 mm.
+constexpr double kMapPixelsPerMm = 1.0 / 0.048;
+
+TEST(FluoresceinRaster, AnInferiorConeUnderSteepAndFlatLenses) {
+    // A cone 0.6 mm inferior and 0.35 mm temporal, 70 µm high and 2 mm wide, under the lids
+    // of an ordinary capture (K about 64 / 61 D).
+    const auto exam = std::make_unique<testing::RenderedExam>(
+        testing::Rendered("keratoconus:7.40,-0.25,-0.35,0.60,0.070,2.00", -120.0, 3.8, 4.3));
+    const int at1mm = qRound(kMapPixelsPerMm), at3mm = qRound(3 * kMapPixelsPerMm);
+    // The base curve of its keratometry is steep: tear pooled over the cone, touch from 3 mm.
+    const QImage steep = Fitted(*exam, 0.0, 0.02, "fluoresceina-cone-K.png");
+    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        SCOPED_TRACE(::testing::Message() << d.x() << "," << d.y());
+        EXPECT_GE(Green(steep, 159 + at1mm * d.x(), 119 + at1mm * d.y()), GreenLevel(0.01));
+        EXPECT_EQ(Green(steep, 159 + at3mm * d.x(), 119 + at3mm * d.y()), 0);
+    }
+    // A lens of a normal cornea's radius bears on the apex and leaves the tear pooling below
+    // it, where the cone falls away, while the upper cornea meets the lens.
+    const QImage flat = Fitted(*exam, 7.8, 0.0, "fluoresceina-cone-7.80.png");
+    EXPECT_EQ(Green(flat, 159, 119), 0);
+    const int below = Green(flat, 159, 119 + at3mm), above = Green(flat, 159, 119 - at3mm);
+    EXPECT_GT(below, GreenLevel(0.1));
+    EXPECT_LT(above, below / 4);
+}
+
+TEST(FluoresceinRaster, ANormalCorneaUnderItsBaseCurvePoolsCentrallyAndThinsOutwards) {
+    // A prolate cornea under the lids; the base curve is 0.5 D steeper than its K.
+    const auto exam = std::make_unique<testing::RenderedExam>(testing::Rendered("conic:7.80,-0.25", -120.0, 3.8, 4.3));
+    const QImage map = Fitted(*exam, 0.0, 0.02, "fluoresceina-normal-K.png");
+    EXPECT_EQ(Green(map, 159, 119), GreenLevel(0.02));
+    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        SCOPED_TRACE(::testing::Message() << d.x() << "," << d.y());
+        for (int r = 1; r <= qRound(3 * kMapPixelsPerMm); ++r)
+            EXPECT_LE(Green(map, 159 + r * d.x(), 119 + r * d.y()), Green(map, 159 + (r - 1) * d.x(), 119 + (r - 1) * d.y()));
+        EXPECT_GT(Green(map, 159 + qRound(1.5 * kMapPixelsPerMm) * d.x(), 119 + qRound(1.5 * kMapPixelsPerMm) * d.y()), 0);
+    }
 }
 
 }  // namespace
