@@ -20,6 +20,20 @@ void CorrectBlurShift(RingEdges &rings, double sigma) {
 
 namespace {
 
+// cos a, sin a, cos 2a, sin 2a of meridian k at k degrees, for k = 0..359: computed once, they
+// save four trigonometric calls per meridian in every fit and every evaluation of a fit.
+const std::array<std::array<double, 4>, kMeridianCount> &LowOrderBasis() {
+    static const auto table = [] {
+        std::array<std::array<double, 4>, kMeridianCount> t{};
+        for (int k = 0; k < kMeridianCount; ++k) {
+            const double a = k * std::numbers::pi / 180.0;
+            t[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a), std::cos(2 * a), std::sin(2 * a)};
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Mean, decentration (cos, sin of the angle) and astigmatism (cos, sin of twice the angle) of
 // one ring's radii over the meridians where it is valid, by least squares; the coefficients
 // in that order, or nothing when the meridians do not determine them.
@@ -28,8 +42,8 @@ std::optional<std::array<double, 5>> LowOrderFit(const RingEdges &rings, int j) 
     int seen = 0;
     for (int k = 0; k < kMeridianCount; ++k) {
         if (rings.count[static_cast<std::size_t>(k)] < j) continue;
-        const double a = k * std::numbers::pi / 180.0;
-        const std::array<double, 5> basis = {1.0, std::cos(a), std::sin(a), std::cos(2 * a), std::sin(2 * a)};
+        const auto &trig = LowOrderBasis()[static_cast<std::size_t>(k)];
+        const std::array<double, 5> basis = {1.0, trig[0], trig[1], trig[2], trig[3]};
         const double r = rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
         for (std::size_t row = 0; row < 5; ++row) {
             for (std::size_t col = 0; col < 5; ++col) system[row][col] += basis[row] * basis[col];
@@ -57,8 +71,8 @@ std::optional<std::array<double, 5>> LowOrderFit(const RingEdges &rings, int j) 
 }
 
 double LowOrderValue(const std::array<double, 5> &c, int k) {
-    const double a = k * std::numbers::pi / 180.0;
-    return c[0] + c[1] * std::cos(a) + c[2] * std::sin(a) + c[3] * std::cos(2 * a) + c[4] * std::sin(2 * a);
+    const auto &trig = LowOrderBasis()[static_cast<std::size_t>(k)];
+    return c[0] + c[1] * trig[0] + c[2] * trig[1] + c[3] * trig[2] + c[4] * trig[3];
 }
 
 }  // namespace
@@ -81,25 +95,31 @@ void SmoothAcrossMeridians(RingEdges &rings, double degrees, double minimumArc) 
         // taken out first and put back after, so only the scatter is averaged.
         std::optional<std::array<double, 5>> kept;
         if (arcDegrees > degrees) kept = LowOrderFit(original, j);
-        const auto residual = [&](int k) {
-            const double r = original.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
-            return kept ? r - LowOrderValue(*kept, k) : r;
-        };
+        // The shape and the residual of every meridian, once: the average reads each residual
+        // for every meridian within its reach.
+        std::array<double, kMeridianCount> shape{}, residual{};
+        for (int k = 0; k < kMeridianCount; ++k) {
+            const std::size_t row = static_cast<std::size_t>(k);
+            const double r = original.radius[row][static_cast<std::size_t>(j)];
+            shape[row] = kept ? LowOrderValue(*kept, k) : 0.0;
+            residual[row] = kept ? r - shape[row] : r;
+        }
         const int reach = static_cast<int>(std::ceil(3 * width));
         std::vector<double> weights(static_cast<std::size_t>(reach) + 1);
         for (int i = 0; i <= reach; ++i) weights[static_cast<std::size_t>(i)] = std::exp(-0.5 * i * i / (width * width));
         for (int k = 0; k < kMeridianCount; ++k) {
             if (original.count[static_cast<std::size_t>(k)] < j) continue;
             double total = 0.0, weightSum = 0.0;
-            for (int i = -reach; i <= reach; ++i) {
-                const int other = ((k + i) % kMeridianCount + kMeridianCount) % kMeridianCount;
+            // The neighbour's row steps round the circle without a division per term.
+            int other = ((k - reach) % kMeridianCount + kMeridianCount) % kMeridianCount;
+            for (int i = -reach; i <= reach; ++i, other = other + 1 == kMeridianCount ? 0 : other + 1) {
                 if (original.count[static_cast<std::size_t>(other)] < j) continue;
                 const double w = weights[static_cast<std::size_t>(std::abs(i))];
-                total += w * residual(other);
+                total += w * residual[static_cast<std::size_t>(other)];
                 weightSum += w;
             }
             rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
-                total / weightSum + (kept ? LowOrderValue(*kept, k) : 0.0);
+                total / weightSum + (kept ? shape[static_cast<std::size_t>(k)] : 0.0);
         }
     }
 }
