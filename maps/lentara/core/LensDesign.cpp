@@ -51,10 +51,14 @@ double BaseCurvePowerD(const maps::KeratometryReading &k, double diameterMm) {
 }
 
 double FrontRadiusMm(double lensPowerD, double backRadiusMm) {
+    if (backRadiusMm == 0.0) return 0.0;  // an empty catalogue row: no lens
     return 1000.0 / (lensPowerD / (kLensIndex - 1.0) + 1.0 / (backRadiusMm / 1000.0));
 }
 
-double FrontPowerD(double frontRadiusMm) { return (kLensIndex - 1.0) / (frontRadiusMm / 1000.0); }
+double FrontPowerD(double frontRadiusMm) {
+    if (frontRadiusMm == 0.0) return 0.0;
+    return (kLensIndex - 1.0) / (frontRadiusMm / 1000.0);
+}
 
 LensData LensFromTrial(const TrialLens &trial) {
     LensData lens;

@@ -48,9 +48,10 @@ Refraction ToMinusCylinder(const Refraction &r);
 double BaseCurvePowerD(const maps::KeratometryReading &k, double diameterMm);
 
 // Front radius of a lens of index 1.49 with the given power and back radius:
-// 1000 / (power / (n - 1) + 1000 / backRadius).
+// 1000 / (power / (n - 1) + 1000 / backRadius); 0 for a back radius of 0 (an empty
+// catalogue row reads 0).
 double FrontRadiusMm(double lensPowerD, double backRadiusMm);
-// (n - 1) / (frontRadius / 1000).
+// (n - 1) / (frontRadius / 1000); 0 for a front radius of 0.
 double FrontPowerD(double frontRadiusMm);
 
 LensData LensFromTrial(const TrialLens &lens);

@@ -64,7 +64,7 @@ struct ProfilePoint {
     double thicknessUm = 0.0;
 };
 
-// Across the whole diameter of `meridian` (1..180): the opposite meridian from its last sampled
+// Across the whole diameter of `meridian` (1..360): the opposite meridian from its last sampled
 // radius R' in to the centre at x = (R' - r) f, then the meridian itself outwards at
 // x = (R' + r) f. A thickness of 0 or less repeats the previous point's (0 for the first).
 std::vector<ProfilePoint> MeridianProfile(const FluoresceinGrid &grid, const RingGrid &ringPx, int meridian,

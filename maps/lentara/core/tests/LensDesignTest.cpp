@@ -122,6 +122,13 @@ TEST(LensFromTrial, TakesTheCataloguesValuesAndWorksOutTheFront) {
     EXPECT_NEAR(FrontPowerD(lens.frontRadiusMm) - (kLensIndex - 1.0) / 0.0077, -2.5, 1e-9);
 }
 
+TEST(LensFromTrial, AnEmptyCatalogueRowIsNoLensWithoutInvalidNumbers) {
+    const LensData lens = LensFromTrial({});
+    for (double value : {lens.backRadiusMm, lens.backPowerD, lens.frontRadiusMm, lens.frontPowerD, lens.lensPowerD})
+        EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(TrialLensMemo(lens, "")[4], "CCA.......: 0.00 D");
+}
+
 TEST(LensMemo, TrialLensLines) {
     const LensData lens = LensFromTrial({7.8, -3.0, 43.27, 9.2});
     const std::vector<std::string> expected = {
