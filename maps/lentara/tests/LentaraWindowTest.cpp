@@ -5,6 +5,8 @@
 #include "ExampleCorneas.h"
 #include "CatalogueGrid.h"
 #include "FittingPictures.h"
+#include "Geometry.h"
+#include "Interpolation.h"
 #include "LensProfileCharts.h"
 #include "LenteContato.h"
 #include "MemoryStream.h"
@@ -549,6 +551,55 @@ TEST(LentaraWindow, ProfilesShowWhatTheMapShowsUnderTheOverlay) {
         }
     }
     w.Shot("lentara-toric.png");
+}
+
+// The read-outs of the pointer: on the axial map its meridian, distance and power (with the
+// legend's row framed); on the fluorescein map its angle, distance and the thickness under
+// it, with the scale's marker on that thickness; on a chart the nearest point's values.
+TEST(LentaraWindow, PointerReadOuts) {
+    Window w(kCone);
+    w.window.SetTrialLensSource([] { return Trial(7.5, -3.0, 9.0); });
+    w.Apply(FitMethod::TrialLens);
+    const maps::MapExam &exam = Measured(kCone);
+    const auto format = [](const char *pattern, double value) { return QString::fromStdString(FormatFloat(pattern, value)); };
+    maps::PolarPowerGrid axial;
+    maps::InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, axial);
+    for (const QPoint point : {QPoint(200, 120), QPoint(160, 60), QPoint(131, 171)}) {
+        SCOPED_TRACE(point.x());
+        QTest::mouseMove(w.Named("Image1"), point);
+        const QPoint offset = point - QPoint(160, 120);
+        const int radius = static_cast<int>(std::lround(std::hypot(offset.x(), offset.y()) / 0.49));
+        const int meridian = maps::MeridianAngle(offset.x(), offset.y());
+        ASSERT_GT(axial.power(meridian, radius), 0);
+        EXPECT_EQ(w.Named<QLabel>("lblAxial1")->text(), QString::number(meridian) + QStringLiteral("º"));
+        EXPECT_EQ(w.Named<QLabel>("lblAxial2")->text(), format("#,##0.00;(#,##0.00)", radius * exam.mmPerPixel) + " mm");
+        EXPECT_EQ(w.Named<QLabel>("lblAxial3")->text(), format("#,##0.00;(#,##0.00)", axial.power(meridian, radius)) + " D");
+    }
+    QTest::mouseMove(w.Named("Image1"), QPoint(4, 4));
+    EXPECT_TRUE(w.Named<QLabel>("lblAxial3")->text().isEmpty());
+
+    QLabel *marker = w.Named<QLabel>("Shape1");
+    for (const QPoint point : {QPoint(190, 140), QPoint(160, 120), QPoint(120, 100)}) {
+        SCOPED_TRACE(point.x());
+        QTest::mouseMove(w.Named("Image4"), point);
+        const QPoint offset = point - kFluoresceinCentre;
+        const int u = static_cast<int>(std::lround(std::hypot(offset.x(), offset.y())));
+        const double thickness = w.window.fluorescein().at(maps::MeridianAngle(offset.x(), offset.y()), CircleCameraRadius(u));
+        EXPECT_EQ(w.Named<QLabel>("lblFluor1")->text(), QString::number(MapPointAngle(point)) + QStringLiteral("º"));
+        EXPECT_EQ(w.Named<QLabel>("lblFluor2")->text(), format("##0.00", CircleCameraRadius(u) * exam.mmPerPixel) + " mm");
+        EXPECT_EQ(w.Named<QLabel>("lblFluor3")->text(), format("##0.00", thickness * 1000) + QStringLiteral(" µm"));
+        EXPECT_EQ(marker->y(), ScaleMarkerRow(thickness));
+        EXPECT_LT(marker->y(), kMarkerOffRow);
+    }
+    QTest::mouseMove(w.Named("Image4"), QPoint(2, 2));
+    EXPECT_TRUE(w.Named<QLabel>("lblFluor3")->text().isEmpty());
+    EXPECT_EQ(marker->y(), kMarkerOffRow);
+
+    auto *chart = w.Named<TearChartView>("Chart2D1");
+    const QPointF point = chart->series()->points().at(40);
+    const QPoint at = chart->mapFromScene(chart->chart()->mapToPosition(point, chart->series()));
+    EXPECT_EQ(chart->HintAt(at), ChartHint(point));
+    EXPECT_EQ(ChartHint({1.23456, 1234.56}), QStringLiteral("1.235\n1,234.6"));
 }
 
 // The handle's place and the choice it makes, in the map's own angles (90 straight above).
