@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Dialect.h"
 #include "StandardTexts.h"
 #include "Table.h"
 #include "TrialLenses.h"
@@ -74,20 +75,6 @@ std::vector<TableDef> BuildDefinitions() {
     return tables;
 }
 
-QString ColumnType(const FieldDef &field) {
-    switch (field.type) {
-    case FieldType::AutoKey: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Real: return QStringLiteral("REAL");
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(field.size);
-    case FieldType::Memo: return QStringLiteral("TEXT");
-    // Declared DATE and TIME (numeric affinity): the ISO texts are no numbers, so they stay texts.
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::Time: return QStringLiteral("TIME");
-    }
-    return {};
-}
-
 // Runs the prepared `query` once per row of `rows`; the error, or empty.
 QString InsertRows(QSqlQuery &query, const QString &sql, const std::vector<QVariantList> &rows) {
     if (!query.prepare(sql)) return query.lastError().text();
@@ -121,8 +108,8 @@ QString FillTrialSet(const TableDef &table, QSqlQuery &query) {
                       rows);
 }
 
-// The rows a new table starts with: the report editor's standard texts, and the trial set of
-// a catalogue created whole (`newCatalogue`). Returns the error.
+}  // namespace
+
 QString FillNewTable(const TableDef &table, QSqlQuery &query, bool newCatalogue) {
     if (IsCatalogueTable(table)) return newCatalogue ? FillTrialSet(table, query) : QString();
     if (table.name != QStringLiteral("LaudoTextos")) return {};
@@ -136,8 +123,6 @@ QString FillNewTable(const TableDef &table, QSqlQuery &query, bool newCatalogue)
     }
     return {};
 }
-
-}  // namespace
 
 const FieldDef *TableDef::field(const QString &fieldName) const {
     const int i = fieldIndex(fieldName);
@@ -172,23 +157,38 @@ const TableDef *FindTableDef(const QString &name) {
     return nullptr;
 }
 
-QStringList CreateStatements(const TableDef &table, const QString &schema) {
+QStringList CreateStatements(const TableDef &table, const QString &schema, Backend backend) {
+    const bool server = backend == Backend::PostgreSQL;
     QStringList columns;
     for (const FieldDef &field : table.fields)
-        columns << QuoteIdentifier(field.name) + u' ' + ColumnType(field) + (field.required ? QStringLiteral(" NOT NULL") : QString());
+        columns << QuoteIdentifier(field.name) + u' ' + ColumnType(backend, field) +
+                       (field.required ? QStringLiteral(" NOT NULL") : QString());
     const QString qualified = QuoteIdentifier(schema) + u'.' + QuoteIdentifier(table.name);
-    QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)").arg(qualified, columns.join(QStringLiteral(", ")))};
+    QStringList statements;
+    // On the server every table has a schema of its own, named like it, as every table file is
+    // attached under its own name on SQLite: "Exames"."Exames" names it on both.
+    if (server) statements << QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + QuoteIdentifier(schema);
+    statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(qualified, columns.join(QStringLiteral(", ")));
     for (const IndexDef &index : table.indexes) {
         if (index.primary) continue;
         QStringList fields;
         for (const QString &field : index.fields) {
             const FieldDef *def = table.field(field);
             const bool text = def && (def->type == FieldType::Text || def->type == FieldType::Memo);
-            fields << QuoteIdentifier(field) + (index.caseInsensitive && text ? QStringLiteral(" COLLATE NOCASE") : QString());
+            // Ignoring case: SQLite's NOCASE collation; on the server an index on the folded text
+            // (the expression the filters compare), the column's own order staying by code point.
+            if (index.caseInsensitive && text)
+                fields << (server ? QStringLiteral("public.orvia_fold(%1)").arg(QuoteIdentifier(field))
+                                  : QuoteIdentifier(field) + QStringLiteral(" COLLATE NOCASE"));
+            else
+                fields << QuoteIdentifier(field);
         }
-        statements << QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
-                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdentifier(schema),
-                               QuoteIdentifier(index.name), QuoteIdentifier(table.name), fields.join(QStringLiteral(", ")));
+        // A server index lives in its table's schema without being named with it.
+        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                               server ? QuoteIdentifier(index.name)
+                                      : QuoteIdentifier(schema) + u'.' + QuoteIdentifier(index.name),
+                               server ? qualified : QuoteIdentifier(table.name), fields.join(QStringLiteral(", ")));
     }
     return statements;
 }

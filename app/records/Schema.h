@@ -1,12 +1,15 @@
 // The tables of the records and of the trial-lens catalogue: their fields, types and indexes,
 // and the creation of the table files at installation. One SQLite file per table, holding one
-// table named like the file without its extension ("Pacientes.db" holds "Pacientes").
+// table named like the file without its extension ("Pacientes.db" holds "Pacientes"); on a
+// PostgreSQL server the same tables, each in a schema of its own name (ServerSchema.h).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+class QSqlQuery;
 
 namespace orvia::records {
 
@@ -58,8 +61,16 @@ const TableDef *FindTableDef(const QString &name);
 // The three tables of the trial-lens catalogue, manufacturers, models and lenses.
 bool IsCatalogueTable(const TableDef &table);
 
-// The statements that create `table` and its indexes in the database `schema`.
-QStringList CreateStatements(const TableDef &table, const QString &schema = QStringLiteral("main"));
+// The engine the records are kept in: SQLite table files, or a PostgreSQL server (Dialect.h).
+enum class Backend { SQLite, PostgreSQL };
+
+// The statements that create `table` and its indexes in the database `schema` of `backend`.
+QStringList CreateStatements(const TableDef &table, const QString &schema = QStringLiteral("main"),
+                             Backend backend = Backend::SQLite);
+
+// Stores through `query` the rows a new `table` starts with: the report editor's standard texts,
+// and the trial set of a catalogue created whole (`newCatalogue`). Returns the error, or empty.
+QString FillNewTable(const TableDef &table, QSqlQuery &query, bool newCatalogue);
 
 // Creates in `dir` every table file that is absent, empty but for the standard texts of a new
 // "LaudoTextos" (StandardTexts.h) and the trial set of a new catalogue (TrialLenses.h), which

@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include "DatabaseConfig.h"
 #include "IniFile.h"
 #include "ProcessFormats.h"
 
@@ -16,6 +17,8 @@ void ReadAppConfig(const IniFile &ini, AppConfig &c) {
     c.examsDir = ini.ReadString("DIRETORIOS", "EXAMES", "");
     c.examplesDir = ini.ReadString("DIRETORIOS", "EXEMPLOS", "");
     c.reportsDir = ini.ReadString("DIRETORIOS", "LAUDOS", "");
+
+    c.database = records::ReadDatabaseSettings(ini);
 
     c.backupModule = ini.ReadString("BACKUP", "MODULO", "");
     c.backupAuto = ini.ReadInteger("BACKUP", "AUTO", 0);

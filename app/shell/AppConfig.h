@@ -1,6 +1,7 @@
 // The settings of "ORVIA.INI" in the program directory, read once at start-up.
 #pragma once
 
+#include "Dialect.h"
 #include "ExamTypes.h"
 
 #include <QDateTime>
@@ -27,6 +28,9 @@ struct AppConfig {
     std::string examsDir;     // EXAMES
     std::string examplesDir;  // EXEMPLOS
     std::string reportsDir;   // LAUDOS
+    // [BANCO]: where the records live, TIPO (SQLITE, the default, or POSTGRESQL), HOST, PORTA
+    // (5432), NOME, USUARIO; its directory is BANCODADOS. No password: ~/.pgpass or PGPASSFILE.
+    records::DatabaseSettings database;
     // [BACKUP]
     std::string backupModule;  // MODULO
     int backupAuto = 0;        // AUTO: 0 never, 1 by period, 2 by number of exams

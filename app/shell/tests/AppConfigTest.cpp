@@ -51,6 +51,49 @@ TEST(AppConfig, ReadsEveryKey) {
     EXPECT_EQ(c.clinicOpt1, 1);
     EXPECT_EQ(c.clinicOpt3, 1);
     EXPECT_EQ(c.showTips, 1);
+    EXPECT_EQ(c.database.backend, records::Backend::SQLite);  // no [BANCO]: the table files
+    EXPECT_EQ(c.database.directory, "/d/Banco de Dados");
+}
+
+// [BANCO] names the records' engine; anything but POSTGRESQL keeps the table files, and the
+// server's settings are read whatever the engine.
+TEST(AppConfig, TheDatabaseSectionChoosesTheBackend) {
+    testing::TempDir dir;
+    struct Case {
+        const char *section;
+        records::Backend backend;
+        const char *host, *name, *user;
+        int port;
+    };
+    const Case cases[] = {
+        {"[BANCO]\r\nTIPO=POSTGRESQL\r\nHOST=servidor.clinica\r\nPORTA=6543\r\nNOME=orvia\r\nUSUARIO=recepcao\r\n",
+         records::Backend::PostgreSQL, "servidor.clinica", "orvia", "recepcao", 6543},
+        {"[BANCO]\r\nTIPO= postgresql \r\nHOST=/var/run/postgresql\r\nNOME=x\r\n", records::Backend::PostgreSQL,
+         "/var/run/postgresql", "x", "", 5432},
+        {"[BANCO]\r\nTIPO=SQLITE\r\nHOST=h\r\n", records::Backend::SQLite, "h", "", "", 5432},
+        {"[BANCO]\r\nTIPO=ORACLE\r\n", records::Backend::SQLite, "", "", "", 5432},
+        {"", records::Backend::SQLite, "", "", "", 5432},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        IniFile ini(dir.Write("ORVIA.INI", std::string("[DIRETORIOS]\r\nBANCODADOS=/b\r\n") + c.section +
+                                               "[MODULOS]\r\nULTIMACALIB=01/01/2026\r\n"));
+        AppConfig config;
+        ReadAppConfig(ini, config);
+        EXPECT_EQ(config.database.backend, c.backend);
+        EXPECT_EQ(config.database.host, c.host);
+        EXPECT_EQ(config.database.port, c.port);
+        EXPECT_EQ(config.database.name, c.name);
+        EXPECT_EQ(config.database.user, c.user);
+        EXPECT_EQ(config.database.directory, "/b");
+    }
+    // A calibration date that does not parse leaves the later keys at their defaults, never the
+    // records' place: a workstation of a clinic must not fall back to files of its own.
+    IniFile ini(dir.Write("ORVIA.INI", "[MODULOS]\r\nULTIMACALIB=ontem\r\n[BANCO]\r\nTIPO=POSTGRESQL\r\nNOME=orvia\r\n"));
+    AppConfig config;
+    EXPECT_THROW(ReadAppConfig(ini, config), ConversionError);
+    EXPECT_EQ(config.database.backend, records::Backend::PostgreSQL);
+    EXPECT_EQ(config.database.name, "orvia");
 }
 
 TEST(AppConfig, MissingKeysTakeTheirDefaults) {
