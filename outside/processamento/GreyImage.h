@@ -3,6 +3,7 @@
 
 #include "Bmp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,7 +20,17 @@ struct GreyImage {
 
     float at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x]; }
     // Bilinear interpolation; the caller keeps (x, y) inside [0, width - 1] x [0, height - 1].
-    float Sample(double x, double y) const;
+    // Inline: the meridian profiles take hundreds of thousands of samples per frame.
+    float Sample(double x, double y) const {
+        const int x0 = std::min(static_cast<int>(x), width - 2);
+        const int y0 = std::min(static_cast<int>(y), height - 2);
+        const float fx = static_cast<float>(x - x0);
+        const float fy = static_cast<float>(y - y0);
+        const float *row = pixels.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width) + x0;
+        const float top = row[0] + (row[1] - row[0]) * fx;
+        const float bottom = row[width] + (row[width + 1] - row[width]) * fx;
+        return top + (bottom - top) * fy;
+    }
 };
 
 // The green channel of every pixel (the frame is grey, R = G = B).

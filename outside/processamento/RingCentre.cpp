@@ -74,28 +74,37 @@ std::optional<Point> EstimateCentre(const GreyImage &image, float threshold) {
     // within `miss` of it (both in half-size pixels). The reach narrows to the inner rings,
     // whose centre is the one that counts (a cone's inner rings are not concentric with the
     // outer ones).
+    // The strong edge pixels and their directions, found once in raster order for all the passes
+    // (each pass sums them in that same order).
+    struct EdgePixel {
+        int x, y;
+        double ux, uy, m2;
+    };
+    std::vector<EdgePixel> strong;
+    for (int y = 1; y + 1 < g.height; ++y)
+        for (int x = 1; x + 1 < g.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * g.width + x);
+            const double gx = g.gx[i], gy = g.gy[i];
+            const double m2 = gx * gx + gy * gy;
+            if (m2 < double(minimum) * minimum) continue;
+            const double m = std::sqrt(m2);
+            strong.push_back({x, y, gx / m, gy / m, m2});
+        }
     const double passes[][2] = {{1e9, 1e9}, {110, 12}, {60, 6}, {30, 4}, {15, 3}, {15, 2}};
     for (const auto &[reach, miss] : passes) {
         double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
-        for (int y = 1; y + 1 < g.height; ++y)
-            for (int x = 1; x + 1 < g.width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y * g.width + x);
-                const double gx = g.gx[i], gy = g.gy[i];
-                const double m2 = gx * gx + gy * gy;
-                if (m2 < double(minimum) * minimum) continue;
-                const double m = std::sqrt(m2);
-                const double ux = gx / m, uy = gy / m;
-                if (centre) {
-                    const double dx = centre->x - x, dy = centre->y - y;
-                    if (dx * dx + dy * dy > reach * reach) continue;
-                    if (std::fabs(dx * uy - dy * ux) > miss) continue;
-                }
-                // Distance of the centre from the line through (x, y) along (ux, uy).
-                const double p11 = 1 - ux * ux, p12 = -ux * uy, p22 = 1 - uy * uy;
-                a11 += m2 * p11; a12 += m2 * p12; a22 += m2 * p22;
-                b1 += m2 * (p11 * x + p12 * y);
-                b2 += m2 * (p12 * x + p22 * y);
+        for (const auto &[x, y, ux, uy, m2] : strong) {
+            if (centre) {
+                const double dx = centre->x - x, dy = centre->y - y;
+                if (dx * dx + dy * dy > reach * reach) continue;
+                if (std::fabs(dx * uy - dy * ux) > miss) continue;
             }
+            // Distance of the centre from the line through (x, y) along (ux, uy).
+            const double p11 = 1 - ux * ux, p12 = -ux * uy, p22 = 1 - uy * uy;
+            a11 += m2 * p11; a12 += m2 * p12; a22 += m2 * p22;
+            b1 += m2 * (p11 * x + p12 * y);
+            b2 += m2 * (p12 * x + p22 * y);
+        }
         const double det = a11 * a22 - a12 * a12;
         if (!(det > 1e-6)) return centre ? std::optional<Point>(Point{2 * centre->x + 0.5, 2 * centre->y + 0.5}) : std::nullopt;
         centre = Point{(b1 * a22 - b2 * a12) / det, (a11 * b2 - a12 * b1) / det};
