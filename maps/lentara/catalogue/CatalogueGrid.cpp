@@ -11,7 +11,7 @@ namespace orvia::lentara {
 
 CatalogueGrid::CatalogueGrid(CatalogueData &data, records::TTable &table, std::vector<GridColumn> columns,
                              bool editable, bool wholeRows, bool titles, QWidget *parent)
-    : QTableView(parent), data_(data), editable_(editable) {
+    : QTableView(parent), data_(&data), editable_(editable) {
     model_ = new CatalogueGridModel(data, table, std::move(columns), editable, this);
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -39,7 +39,7 @@ CatalogueGrid::CatalogueGrid(CatalogueData &data, records::TTable &table, std::v
     setPalette(colours);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CatalogueGrid::RowChosen);
-    connect(&data_, &CatalogueData::Changed, this, &CatalogueGrid::Follow);
+    connect(&data, &CatalogueData::Changed, this, &CatalogueGrid::Follow);
     if (editable_)
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             // Only a move to another control of the same window leaves the grid: a message box
@@ -55,6 +55,7 @@ bool CatalogueGrid::Holds(const QWidget *widget) const {
 }
 
 void CatalogueGrid::Follow() {
+    if (!data_) return;
     following_ = true;
     model_->Reload();
     const int row = model_->currentRow();
@@ -78,10 +79,10 @@ void CatalogueGrid::Follow() {
 }
 
 void CatalogueGrid::RowChosen(const QModelIndex &current, const QModelIndex &previous) {
-    if (following_ || !current.isValid() || current.row() == previous.row()) return;
+    if (!data_ || following_ || !current.isValid() || current.row() == previous.row()) return;
     if (model_->appendedRow(current.row())) return;
     const int key = model_->keyAt(current.row());
-    ui::RunGuarded(this, [&] { data_.Move(table(), key); });
+    ui::RunGuarded(this, [&] { data_->Move(table(), key); });
     // Storing the row left may have failed, or moved the grids: show where the table stands.
     if (model_->currentRow() != current.row()) Follow();
 }
@@ -96,13 +97,13 @@ void CatalogueGrid::CommitPendingEdit() {
 }
 
 void CatalogueGrid::FocusLeft() {
-    if (!editable_) return;
+    if (!editable_ || !data_) return;
     CommitPendingEdit();
-    if (data_.BlankInsert(table())) ui::RunGuarded(this, [&] { data_.Settle(table()); });
+    if (data_->BlankInsert(table())) ui::RunGuarded(this, [&] { data_->Settle(table()); });
 }
 
 void CatalogueGrid::keyPressEvent(QKeyEvent *event) {
-    if (editable_ && deleter_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+    if (editable_ && data_ && deleter_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();
         const ui::DialogAnswer answer = ui::Dialogs::Show({this, kDeleteRecordCaption, kDeleteRecordQuestion,
                                                            ui::DialogIcon::Question, ui::DialogButtons::OkCancel,

@@ -6,6 +6,7 @@
 
 #include "CatalogueGridModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -41,7 +42,7 @@ private:
     void RowChosen(const QModelIndex &current, const QModelIndex &previous);
     bool Holds(const QWidget *widget) const;
 
-    CatalogueData &data_;
+    QPointer<CatalogueData> data_;  // gone before the grid when its window frees it first
     CatalogueGridModel *model_ = nullptr;
     bool editable_;
     bool following_ = false;  // the grid is being moved to the table's row

@@ -10,7 +10,7 @@ using records::TableState;
 
 CatalogueGridModel::CatalogueGridModel(CatalogueData &data, records::TTable &table, std::vector<GridColumn> columns,
                                        bool editable, QObject *parent)
-    : QAbstractTableModel(parent), data_(data), table_(table), columns_(std::move(columns)), editable_(editable) {
+    : QAbstractTableModel(parent), data_(&data), table_(table), columns_(std::move(columns)), editable_(editable) {
     for (const GridColumn &column : columns_) {
         const int position = table_.definition().fieldIndex(column.field);
         if (position < 0) throw records::DatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(column.field));
@@ -41,7 +41,7 @@ QVariant CatalogueGridModel::Cell(int row, const GridColumn &column) const {
 }
 
 QVariant CatalogueGridModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    if (!data_ || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const GridColumn &column = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
@@ -70,17 +70,18 @@ Qt::ItemFlags CatalogueGridModel::flags(const QModelIndex &index) const {
 }
 
 bool CatalogueGridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!editable_ || role != Qt::EditRole || !index.isValid() || index.row() >= rowCount()) return false;
+    if (!data_ || !editable_ || role != Qt::EditRole || !index.isValid() || index.row() >= rowCount()) return false;
     const GridColumn &column = columns_[static_cast<std::size_t>(index.column())];
     // Nothing typed over the shown text: the row is left as it is.
     if (value.toString() == Text(column, Cell(index.row(), column))) return true;
     return ui::RunGuarded(nullptr, [&] {
-        if (!appendedRow(index.row())) data_.Move(table_, keyAt(index.row()));
-        data_.SetField(table_, column.field, value.toString());
+        if (!appendedRow(index.row())) data_->Move(table_, keyAt(index.row()));
+        data_->SetField(table_, column.field, value.toString());
     });
 }
 
 void CatalogueGridModel::Reload() {
+    if (!data_) return;
     std::vector<std::vector<QVariant>> rows = table_.Rows();
     const bool inserting = table_.state() == TableState::Insert;
     std::vector<QVariant> appended;
@@ -108,6 +109,7 @@ void CatalogueGridModel::Reload() {
 }
 
 int CatalogueGridModel::currentRow() const {
+    if (!data_) return -1;
     if (inserting_) return static_cast<int>(rows_.size());
     if (!table_.active() || table_.IsEmpty()) return -1;
     const int key = table_.Key();

@@ -6,6 +6,7 @@
 #include "CatalogueData.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 
 #include <vector>
 
@@ -52,7 +53,8 @@ public:
 private:
     QVariant Cell(int row, const GridColumn &column) const;
 
-    CatalogueData &data_;
+    // The data module may go before the grids of its window: then they show nothing.
+    QPointer<CatalogueData> data_;
     records::TTable &table_;
     std::vector<GridColumn> columns_;
     std::vector<int> positions_;  // each column's field position in the table

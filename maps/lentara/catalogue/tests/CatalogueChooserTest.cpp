@@ -124,6 +124,20 @@ TEST_F(CatalogueChooserTest, CadastroOpensTheFormModallyAndTheChooserShowsWhatIt
     EXPECT_EQ(chooser->lensGrid()->currentIndex().row(), 2);
 }
 
+TEST_F(CatalogueChooserTest, TheGridsOutliveTheCatalogueDataSafely) {
+    // A window frees its members before its child widgets: the catalogue goes first.
+    Open();
+    CatalogueGrid *lenses = chooser->lensGrid();
+    ASSERT_FALSE(lenses->model()->index(0, 2).data().toString().isEmpty());
+    data.reset();
+    EXPECT_TRUE(lenses->model()->index(0, 2).data().isNull());
+    ClickRow(chooser->manufacturerGrid(), 1);
+    lenses->setFocus();
+    QTest::keyClick(lenses, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(ui.dialogs.empty());
+    chooser.reset();
+}
+
 // A new installation's trial set as the fitting window shows it, every lens with its back power
 // 337.5 / radius; the pictures of the chooser and of the form are kept with ORVIA_SHOTS.
 TEST(CatalogueTrialSetTest, ANewInstallationsTrialSetIsShownByTheChooserAndTheForm) {
