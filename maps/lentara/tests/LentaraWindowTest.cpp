@@ -653,6 +653,31 @@ TEST(LentaraWindow, TextThatIsNotANumberIsReportedAndThePreviousFitStays) {
     }
 }
 
+// "Atualizar" with no method pressed computes nothing but shows the (empty) map and charts;
+// "Caixa de Prova" without a lens row to read says so and computes nothing.
+TEST(LentaraWindow, NothingToFit) {
+    {
+        Window w(kNormal);
+        w.Named<QPushButton>("Button3")->click();
+        EXPECT_FALSE(w.window.fitted());
+        EXPECT_TRUE(w.Memo().isEmpty());
+        EXPECT_TRUE(w.Named("Image4")->isVisible());
+        EXPECT_TRUE(w.Named("Chart2D1")->isVisible());
+        EXPECT_EQ(w.window.cleanFluorescein().pixel(159, 119), qRgb(0, 0, 0));
+        EXPECT_EQ(w.Named<TearChartView>("Chart2D1")->series()->count(), 0);
+    }
+    {
+        orvia::testing::ScriptedUi ui;
+        Window w(kNormal);  // built without a catalogue
+        ASSERT_EQ(w.window.chooser(), nullptr);
+        w.Apply(FitMethod::TrialLens);
+        ASSERT_EQ(ui.texts().size(), 1u);
+        EXPECT_EQ(ui.texts()[0], QStringLiteral("Selecione uma lente da caixa de prova."));
+        EXPECT_FALSE(w.window.fitted());
+        EXPECT_TRUE(w.window.methodPanel()->isVisible());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The lens report.
 
