@@ -35,12 +35,12 @@ struct CornealHeights {
 void CopyAndExtend(const MeridianGrid &m, const MeridianCounts &counts, RingGrid &ringPx, MeridianRingCounts &counts16);
 
 // Ten passes of v = v / 2 + (left + right) / 4 over meridians first + 1 .. first + size - 2 of
-// `ring` (upwards, in place), where the value and both neighbours are above 0; a block reaching
-// past meridian 359 also smooths meridian 360 and then meridian 1 around the circle.
+// `ring` (upwards, in place), where the value and both neighbours are above 0; a block that
+// reaches meridian 359 or 360 also smooths meridian 360 and then meridian 1 around the circle.
 void SmoothRingBlock(RingGrid &ringPx, int ring, int firstMeridian, int size);
 
 // For every ring 1..16 and block of blockSize + 1 meridians (starting at 1, 1 + blockSize, ...,
-// cut at 360): values below 1 become 0; the block is smoothed when its most frequent rounded
+// cut at 360): values that round below 1 become 0; the block is smoothed when its most frequent rounded
 // value occurs at least round(blockSize / 4) times and its rounded values span less than
 // `tolerance` pixels.
 void SmoothBlocks(RingGrid &ringPx, int blockSize, int tolerance);
