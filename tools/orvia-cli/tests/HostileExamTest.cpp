@@ -55,7 +55,8 @@ TEST(HostileExams, ValuesOutOfRangeAreRefusedNamingFileLineAndMeridian) {
         std::string where = " (arquivo " + dir / (std::string("1/") + c.file) + ", linha " + std::to_string(c.line);
         if (c.meridian) where += ", meridiano " + std::to_string(c.meridian);
         const std::string expected = "orvia-cli: Exame inválido: " + c.words;
-        for (const CliResult &run : {Summary(exam), Report(exam, dir), RunCli({"read-exam", exam})}) {
+        for (const CliResult &run : {Summary(exam), Report(exam, dir), RunCli({"read-exam", exam}),
+                                     RunCli({"lens", "--exam", exam, "--factor", "0.024", "--refraction", "0,0,0,9"})}) {
             EXPECT_EQ(run.status, 2) << c.what;
             EXPECT_TRUE(run.out.isEmpty()) << c.what;
             const std::string err = run.err.toStdString();
