@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QDir>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,7 +86,12 @@ LensWindowInput InputOf(const std::string &cornea) {
 // A window on `cornea` as ProcessaMapa prepares it, on screen.
 struct Window {
     TfrmLenteContato window;
-    explicit Window(const std::string &cornea) : window(InputOf(cornea)) {
+    explicit Window(const std::string &cornea, const QString &programDirectory = QString())
+        : window([&] {
+              LensWindowInput input = InputOf(cornea);
+              input.programDirectory = programDirectory;
+              return input;
+          }()) {
         window.Prepare();
         window.resize(1200, 860);
         window.show();
@@ -165,6 +172,14 @@ TEST(LentaraPlugin, DescribesItselfAsASingleExamModule) {
     EXPECT_EQ(info(stream.stream()), 0);
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()),
               "Lente de Contato\r\n1\r\n2 - Axial/Fluoresceína\r\n1.0\r\n");
+}
+
+// The pointer moved to `point` of `widget`, delivered at once (a real pointer's move arrives
+// later on a windowing system).
+void MoveTo(QWidget *widget, QPoint point) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Runs `act` on the next modal window, once it is on screen.
@@ -473,11 +488,11 @@ TEST(LentaraWindow, DraggingTheHandleAndTheTrackBarsChooseTheProfiles) {
     // Over the handle (straight above the centre at 80), press, move, press again.
     const QPoint handle = HandlePoint(w.window.choice()).toPoint();
     EXPECT_EQ(handle, QPoint(160, 40));
-    QTest::mouseMove(map, handle);
+    MoveTo(map, handle);
     QTest::mousePress(map, Qt::LeftButton, {}, handle);
     QTest::mouseRelease(map, Qt::LeftButton, {}, handle);
     const QPoint target(160 + 32, 120 - 32);  // 45 degrees, 45 pixels
-    QTest::mouseMove(map, target);
+    MoveTo(map, target);
     EXPECT_EQ(w.window.choice().meridian, 45);
     EXPECT_EQ(w.window.choice().circleIndex, 45);
     EXPECT_EQ(meridianBar->value(), 45);
@@ -489,7 +504,7 @@ TEST(LentaraWindow, DraggingTheHandleAndTheTrackBarsChooseTheProfiles) {
     EXPECT_FALSE(w.Named<QLabel>("lblFluor3")->text().isEmpty());
     // Released: moving on leaves the choice.
     QTest::mousePress(map, Qt::LeftButton, {}, target);
-    QTest::mouseMove(map, QPoint(160 - 20, 120 + 10));
+    MoveTo(map, QPoint(160 - 20, 120 + 10));
     EXPECT_EQ(w.window.choice().meridian, 45);
     EXPECT_EQ(w.window.choice().circleIndex, 45);
     // The handle is drawn where the choice puts it.
@@ -566,7 +581,7 @@ TEST(LentaraWindow, PointerReadOuts) {
     maps::InterpolateMeridians(exam.d, exam.m, exam.counts, 1.0, axial);
     for (const QPoint point : {QPoint(200, 120), QPoint(160, 60), QPoint(131, 171)}) {
         SCOPED_TRACE(point.x());
-        QTest::mouseMove(w.Named("Image1"), point);
+        MoveTo(w.Named("Image1"), point);
         const QPoint offset = point - QPoint(160, 120);
         const int radius = static_cast<int>(std::lround(std::hypot(offset.x(), offset.y()) / 0.49));
         const int meridian = maps::MeridianAngle(offset.x(), offset.y());
@@ -575,13 +590,13 @@ TEST(LentaraWindow, PointerReadOuts) {
         EXPECT_EQ(w.Named<QLabel>("lblAxial2")->text(), format("#,##0.00;(#,##0.00)", radius * exam.mmPerPixel) + " mm");
         EXPECT_EQ(w.Named<QLabel>("lblAxial3")->text(), format("#,##0.00;(#,##0.00)", axial.power(meridian, radius)) + " D");
     }
-    QTest::mouseMove(w.Named("Image1"), QPoint(4, 4));
+    MoveTo(w.Named("Image1"), QPoint(4, 4));
     EXPECT_TRUE(w.Named<QLabel>("lblAxial3")->text().isEmpty());
 
     QLabel *marker = w.Named<QLabel>("Shape1");
     for (const QPoint point : {QPoint(190, 140), QPoint(160, 120), QPoint(120, 100)}) {
         SCOPED_TRACE(point.x());
-        QTest::mouseMove(w.Named("Image4"), point);
+        MoveTo(w.Named("Image4"), point);
         const QPoint offset = point - kFluoresceinCentre;
         const int u = static_cast<int>(std::lround(std::hypot(offset.x(), offset.y())));
         const double thickness = w.window.fluorescein().at(maps::MeridianAngle(offset.x(), offset.y()), CircleCameraRadius(u));
@@ -591,7 +606,7 @@ TEST(LentaraWindow, PointerReadOuts) {
         EXPECT_EQ(marker->y(), ScaleMarkerRow(thickness));
         EXPECT_LT(marker->y(), kMarkerOffRow);
     }
-    QTest::mouseMove(w.Named("Image4"), QPoint(2, 2));
+    MoveTo(w.Named("Image4"), QPoint(2, 2));
     EXPECT_TRUE(w.Named<QLabel>("lblFluor3")->text().isEmpty());
     EXPECT_EQ(marker->y(), kMarkerOffRow);
 
@@ -731,13 +746,19 @@ TEST(LentaraWindow, LensReportCarriesTheFitAndRendersAsOnePage) {
 // F1 and the help button open the fitting's help page.
 TEST(LentaraWindow, HelpOpensItsPage) {
     orvia::testing::ScriptedUi ui;
-    Window w(kNormal);
+    orvia::testing::TempDir program;
+    const QString programDirectory = QString::fromStdString(program.path().string());
+    QDir(programDirectory).mkpath(QStringLiteral("ajuda"));
+    QFile page(programDirectory + QStringLiteral("/ajuda/AjudaLenteDeContato.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    Window w(kNormal, programDirectory);
     w.Named<QToolButton>("btnAjuda")->click();
-    w.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    // Earlier windows of this run may keep the activation on platforms without a window manager.
+    QApplication::setActiveWindow(&w.window);
     QTest::keyClick(&w.window, Qt::Key_F1);
     ASSERT_EQ(ui.opened.size(), 2u);
-    for (const QUrl &url : ui.opened) EXPECT_TRUE(url.toString().endsWith(QStringLiteral("AjudaLenteDeContato.html")));
+    for (const QUrl &url : ui.opened) EXPECT_EQ(url, QUrl::fromLocalFile(page.fileName()));
 }
 
 }  // namespace
