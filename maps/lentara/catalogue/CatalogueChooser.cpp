@@ -19,11 +19,11 @@ CatalogueChooser::CatalogueChooser(CatalogueData &data, QWidget *parent) : QWidg
                                 this);
     models_->setObjectName(QStringLiteral("grdModelos"));
     lenses_ = new CatalogueGrid(data_, data_.tblCaixaProva,
-                                {{QStringLiteral("Numero"), QStringLiteral("Número"), 48, true},
-                                 {QStringLiteral("Dioptria"), QStringLiteral("CCP"), 50, false, 2},
-                                 {QStringLiteral("Raio"), QStringLiteral("Raio"), 44, true, 2},
-                                 {QStringLiteral("Grau"), QStringLiteral("Grau"), 46, false, 2},
-                                 {QStringLiteral("Diametro"), QStringLiteral("Diâmetro"), 56, true, 2}},
+                                {{QStringLiteral("Numero"), QStringLiteral("Número"), kFitWidth, true},
+                                 {QStringLiteral("Dioptria"), QStringLiteral("CCP"), kFitWidth, false, 2},
+                                 {QStringLiteral("Raio"), QStringLiteral("Raio"), kFitWidth, true, 2},
+                                 {QStringLiteral("Grau"), QStringLiteral("Grau"), kFitWidth, false, 2},
+                                 {QStringLiteral("Diametro"), QStringLiteral("Diâmetro"), kFitWidth, true, 2}},
                                 false, true, true, this);
     lenses_->setObjectName(QStringLiteral("grdCaixaProva"));
     cadastro_ = new QPushButton(QStringLiteral("Cadastro..."), this);
@@ -44,10 +44,6 @@ CatalogueChooser::CatalogueChooser(CatalogueData &data, QWidget *parent) : QWidg
     layout->setColumnStretch(1, 3);
     layout->setRowStretch(1, 1);
     layout->setRowStretch(3, 1);
-    // The lens grid is as wide as its columns, its scroll bar and its frame.
-    int width = 2 * lenses_->frameWidth() + 18;
-    for (int i = 0; i < lenses_->gridModel()->columnCount(); ++i) width += lenses_->columnWidth(i);
-    lenses_->setMinimumWidth(width);
 
     connect(cadastro_, &QPushButton::clicked, this, &CatalogueChooser::CadastroClick);
     connect(&data_, &CatalogueData::Changed, this, &CatalogueChooser::Follow);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace orvia::lentara {
 
@@ -22,15 +23,10 @@ CatalogueGrid::CatalogueGrid(CatalogueData &data, records::TTable &table, std::v
     setTabKeyNavigation(editable);
     setWordWrap(false);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setVisible(titles);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
-    for (int i = 0; i < model_->columnCount(); ++i) {
-        const GridColumn &column = model_->columns()[static_cast<std::size_t>(i)];
-        if (column.width > 0) setColumnWidth(i, column.width);
-        else horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
-    }
+    SizeColumns();
     // The current row stays marked when the grid loses the focus.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
@@ -48,6 +44,33 @@ CatalogueGrid::CatalogueGrid(CatalogueData &data, records::TTable &table, std::v
             FocusLeft();
         });
     Follow();
+}
+
+void CatalogueGrid::SizeColumns() {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    int total = 0;
+    bool fills = false;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const GridColumn &column = model_->columns()[static_cast<std::size_t>(i)];
+        int width = column.width;
+        if (width == kFitWidth)
+            width = std::max(horizontalHeader()->fontMetrics().horizontalAdvance(column.title),
+                             fontMetrics().horizontalAdvance(QStringLiteral("-00.00"))) + 12;
+        if (width > 0) {
+            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Interactive);
+            setColumnWidth(i, width);
+            total += width;
+        } else {
+            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+            fills = true;
+        }
+    }
+    if (!fills) setMinimumWidth(total + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+}
+
+void CatalogueGrid::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) SizeColumns();
 }
 
 bool CatalogueGrid::Holds(const QWidget *widget) const {

@@ -36,8 +36,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Sets the column widths for the grid's font; a grid whose columns all have a width is
+    // kept at least as wide as they are.
+    void SizeColumns();
     void Follow();
     void RowChosen(const QModelIndex &current, const QModelIndex &previous);
     bool Holds(const QWidget *widget) const;

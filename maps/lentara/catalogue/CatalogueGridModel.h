@@ -15,10 +15,13 @@ namespace orvia::lentara {
 struct GridColumn {
     QString field;
     QString title;
-    int width = 0;             // pixels
+    int width = 0;             // pixels; 0 fills the grid, kFitWidth fits the title and values
     bool highlighted = false;  // light yellow background
     int decimals = -1;         // fixed decimals of a real; -1 shows it as stored
 };
+
+// A column as wide as its title and a value like "-00.00" in the grid's font.
+inline constexpr int kFitWidth = -1;
 
 // The light yellow of the highlighted columns (14811135 as a Windows colour, blue first).
 inline constexpr unsigned kHighlightRgb = 0xFFFFE1;

@@ -65,6 +65,30 @@ TEST_F(CatalogueChooserTest, TheLensGridShowsItsColumnsReadOnlyWithNumberRadiusA
     EXPECT_FALSE(lenses->model()->flags(lenses->model()->index(0, 0)) & Qt::ItemIsEditable);
 }
 
+TEST_F(CatalogueChooserTest, TheLensColumnsShowTheirWholeTitlesAndValuesInTheFontOfTheWindow) {
+    Open();
+    QWidget window;  // the fitting window sets its own font on the panel that takes the chooser
+    chooser->setParent(&window);
+    CatalogueGrid *lenses = chooser->lensGrid();
+    for (const int points : {8, 11, 16}) {
+        SCOPED_TRACE(points);
+        QFont font = window.font();
+        font.setPointSize(points);
+        window.setFont(font);
+        int total = 0;
+        for (int column = 0; column < lenses->model()->columnCount(); ++column) {
+            const QString title = lenses->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(lenses->columnWidth(column), lenses->horizontalHeader()->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+            for (int row = 0; row < lenses->model()->rowCount(); ++row)
+                EXPECT_GT(lenses->columnWidth(column),
+                          lenses->fontMetrics().horizontalAdvance(lenses->model()->index(row, column).data().toString()));
+            total += lenses->columnWidth(column);
+        }
+        EXPECT_GE(lenses->minimumWidth(), total);
+    }
+    chooser->setParent(nullptr);
+}
+
 TEST_F(CatalogueChooserTest, ChoosingRowsWithTheMouseChangesTheCurrentLensAndSaysSo) {
     Open();
     QSignalSpy spy(chooser.get(), &CatalogueChooser::lensChanged);
