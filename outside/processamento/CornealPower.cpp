@@ -7,10 +7,14 @@ namespace orvia::processing {
 namespace {
 
 // Slope dz/dy of a surface point at height y and sag z that reflects the target edge into
-// the camera: half the angle between the axis and the direction to the edge.
+// the camera: the tangent of half the angle phi between the axis and the direction (dz, dy) to
+// the edge, tan(phi / 2) = dy / (|d| + dz), or (|d| - dz) / dy when dz < 0 (the form without
+// cancellation): the same slope as tan(atan2(dy, dz) / 2) without its two transcendental calls.
 double ReflectingSlope(double y, double z, const TargetEdge &edge) {
-    const double phi = std::atan2(edge.x - y, z - edge.z);
-    return std::tan(0.5 * phi);
+    const double dy = edge.x - y;
+    const double dz = z - edge.z;
+    const double length = std::sqrt(dy * dy + dz * dz);
+    return dz >= 0 ? dy / (length + dz) : (length - dz) / dy;
 }
 
 }  // namespace

@@ -63,10 +63,12 @@ void SampleMeridian(const GreyImage &image, double cx, double cy, double cosA, d
     const auto &kernel = DerivativeKernel();
     profile.derivative.assign(static_cast<std::size_t>(n), 0.0f);
     const float *v = profile.values.data();
-    for (int i = kHalfWidth; i + kHalfWidth < n; ++i) {
-        float sum = 0.0f;
-        for (int t = 1; t <= kHalfWidth; ++t) sum += kernel[static_cast<std::size_t>(t)] * (v[i + t] - v[i - t]);
-        profile.derivative[static_cast<std::size_t>(i)] = sum;
+    float *g = profile.derivative.data();
+    // Tap by tap over the whole profile: each sample still sums its taps in order 1..6, and the
+    // inner loop runs over neighbouring samples, which the compiler turns into vector code.
+    for (int t = 1; t <= kHalfWidth; ++t) {
+        const float weight = kernel[static_cast<std::size_t>(t)];
+        for (int i = kHalfWidth; i + kHalfWidth < n; ++i) g[i] += weight * (v[i + t] - v[i - t]);
     }
 }
 
