@@ -75,6 +75,43 @@ QString OpenRecordsConnection() {
     return name;
 }
 
+namespace {
+
+// A connection to the server of `settings`, added even when it does not open (then `failure`
+// says why, and the tables try again as they open).
+QString AddServerConnection(const DatabaseSettings &settings, QString &failure) {
+    const QString name = QStringLiteral("orvia-records-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.name);
+    db.setUserName(settings.user);
+    // No password: the client library reads it from ~/.pgpass or the file PGPASSFILE names.
+    failure = OpenServerConnection(db);
+    return name;
+}
+
+}  // namespace
+
+QString OpenServerConnection(QSqlDatabase db) {
+    if (!db.isOpen() && !db.open()) return db.lastError().text();
+    QSqlQuery path(db);
+    if (!path.exec(SearchPathStatement())) return path.lastError().text();
+    return {};
+}
+
+QString OpenRecordsConnection(const DatabaseSettings &settings) {
+    if (settings.backend == Backend::SQLite) return OpenRecordsConnection();
+    QString failure;
+    const QString name = AddServerConnection(settings, failure);
+    if (!failure.isEmpty()) {
+        CloseRecordsConnection(name);
+        throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados %1 em %2: %3")
+                                .arg(settings.name, settings.host, failure));
+    }
+    return name;
+}
+
 void CloseRecordsConnection(const QString &name) {
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -92,14 +129,35 @@ PostErrorAction Warn(const QString &text) {
 
 }  // namespace
 
-TDMPrincipal::TDMPrincipal(const QString &databaseDir)
-    : databaseDir_(databaseDir),
-      connection_(OpenRecordsConnection()),
-      tblMedicos(*FindTableDef(QStringLiteral("Medicos")), connection_, databaseDir),
-      tblPacientes(*FindTableDef(QStringLiteral("Pacientes")), connection_, databaseDir),
-      tblExames(*FindTableDef(QStringLiteral("Exames")), connection_, databaseDir),
-      tblLaudos(*FindTableDef(QStringLiteral("Laudos")), connection_, databaseDir),
-      tblLaudoTextos(*FindTableDef(QStringLiteral("LaudoTextos")), connection_, databaseDir) {
+namespace {
+
+DatabaseSettings FilesIn(const QString &databaseDir) {
+    DatabaseSettings settings;
+    settings.directory = databaseDir;
+    return settings;
+}
+
+// The data module's connection: a server that cannot be reached now leaves its tables closed,
+// each saying why when it fails to open, as a missing table file does.
+QString DataModuleConnection(const DatabaseSettings &settings) {
+    if (settings.backend == Backend::SQLite) return OpenRecordsConnection();
+    QString failure;
+    return AddServerConnection(settings, failure);
+}
+
+}  // namespace
+
+TDMPrincipal::TDMPrincipal(const QString &databaseDir) : TDMPrincipal(FilesIn(databaseDir)) {}
+
+TDMPrincipal::TDMPrincipal(const DatabaseSettings &settings)
+    : databaseDir_(settings.directory),
+      backend_(settings.backend),
+      connection_(DataModuleConnection(settings)),
+      tblMedicos(*FindTableDef(QStringLiteral("Medicos")), connection_, databaseDir_),
+      tblPacientes(*FindTableDef(QStringLiteral("Pacientes")), connection_, databaseDir_),
+      tblExames(*FindTableDef(QStringLiteral("Exames")), connection_, databaseDir_),
+      tblLaudos(*FindTableDef(QStringLiteral("Laudos")), connection_, databaseDir_),
+      tblLaudoTextos(*FindTableDef(QStringLiteral("LaudoTextos")), connection_, databaseDir_) {
     tblPacientes.SetOnPostError(&TDMPrincipal::tblPacientesPostError);
     tblMedicos.SetOnPostError(&TDMPrincipal::tblMedicosPostError);
     tblExames.SetIndexName(QStringLiteral("idxCodPaciente"));

@@ -3,6 +3,7 @@
 // once at process start and shared by every window; no table is open at creation.
 #pragma once
 
+#include "Dialect.h"
 #include "Table.h"
 
 #include <QSqlDatabase>
@@ -18,6 +19,12 @@ inline const QString kPhysicianNameRequiredMessage = QStringLiteral("É necessá
 // attached as they open, with the case folding and upper-casing the filters and the search
 // use. Returns its name; throws DatabaseError when it cannot be opened.
 QString OpenRecordsConnection();
+// The same on a PostgreSQL server for settings of that backend (its tables must exist:
+// ServerSchema.h), the case folding and upper-casing being the server's functions.
+QString OpenRecordsConnection(const DatabaseSettings &settings);
+// Opens the server connection `db` when it is closed and lets it name the tables alone
+// (SearchPathStatement); the error, or empty.
+QString OpenServerConnection(QSqlDatabase db);
 // Closes and removes the connection `name`, once no table object uses it.
 void CloseRecordsConnection(const QString &name);
 
@@ -25,11 +32,17 @@ class TDMPrincipal {
 public:
     // `databaseDir` is the BANCODADOS directory holding the five table files.
     explicit TDMPrincipal(const QString &databaseDir);
+    // The records where `settings` (ORVIA.INI [BANCO]) puts them: the SQLite files of
+    // settings.directory, or the database of a PostgreSQL server. A server that cannot be
+    // reached leaves every table closed, its damage() giving the reason, and is tried again
+    // by each Open.
+    explicit TDMPrincipal(const DatabaseSettings &settings);
     ~TDMPrincipal();
     TDMPrincipal(const TDMPrincipal &) = delete;
     TDMPrincipal &operator=(const TDMPrincipal &) = delete;
 
     const QString &databaseDir() const { return databaseDir_; }
+    Backend backend() const { return backend_; }
     // The connection for free queries (the explorer's and the search's): every open table is
     // attached to it under its own name, so "SELECT ... FROM Pacientes JOIN Exames ..." works.
     // Its text is the caller's; values go in as bound parameters.
@@ -49,6 +62,7 @@ public:
 
 private:
     QString databaseDir_;
+    Backend backend_;
     QString connection_;
 
 public:

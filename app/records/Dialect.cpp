@@ -54,6 +54,11 @@ QString InsertKeyClause(Backend backend) {
     return backend == Backend::PostgreSQL ? QStringLiteral(" RETURNING ") + QuoteIdentifier(kKeyField) : QString();
 }
 
+QString ContainsText(Backend backend, const QString &text) {
+    return (backend == Backend::PostgreSQL ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
+        .arg(text);
+}
+
 int ErrorCodeOf(Backend backend, const QSqlError &error) {
     if (backend == Backend::PostgreSQL) {
         // SQLSTATE: unique_violation, not_null_violation.

@@ -43,6 +43,10 @@ QString OrderTerm(Backend backend, const QString &column, bool forward);
 // key comes back as the statement's one row; SQLite gives it as the last insert id.
 QString InsertKeyClause(Backend backend);
 
+// "`text` holds the bound text", case and accents as stored: instr on SQLite, strpos on the
+// server (both compare the text as stored, where LIKE would ignore case).
+QString ContainsText(Backend backend, const QString &text);
+
 // kKeyViolation, kRequiredFieldEmpty (Table.h) or 0, from the engine's own error code.
 int ErrorCodeOf(Backend backend, const QSqlError &error);
 

@@ -1,6 +1,7 @@
 #include "PatientSearch.h"
 
 #include "DataModule.h"
+#include "Dialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -119,6 +120,12 @@ private:
 
 // The integers of the first column of `sql`, `text` bound to its one parameter.
 std::vector<int> Keys(TDMPrincipal &data, const QString &sql, const QString &text) {
+    if (data.backend() == Backend::PostgreSQL) {
+        QSqlQuery query = Run(data, sql, {text});
+        std::vector<int> keys;
+        while (query.next()) keys.push_back(query.value(0).toInt());
+        return keys;
+    }
     Statement statement(data, sql);
     statement.Bind(1, text);
     std::vector<int> keys;
@@ -217,9 +224,8 @@ std::vector<int> FindPatientsByNamePart(TDMPrincipal &data, const QString &text)
     RequireOpen(data.tblPacientes);
     if (text.isEmpty()) return {};
     return Keys(data,
-                QStringLiteral("SELECT \"Codigo\" FROM %1 "
-                               "WHERE instr(orvia_search_upper(\"Nome\"), ?) > 0 ORDER BY \"Codigo\"")
-                    .arg(PatientsTable()),
+                QStringLiteral("SELECT \"Codigo\" FROM %1 WHERE %2 ORDER BY \"Codigo\"")
+                    .arg(PatientsTable(), ContainsText(data.backend(), QStringLiteral("orvia_search_upper(\"Nome\")"))),
                 SearchUpper(text));
 }
 
@@ -227,8 +233,8 @@ std::vector<int> FindPatientsByIdentity(TDMPrincipal &data, const QString &text)
     RequireOpen(data.tblPacientes);
     if (text.isEmpty()) return {};
     return Keys(data,
-                QStringLiteral("SELECT \"Codigo\" FROM %1 WHERE instr(\"RG\", ?) > 0 ORDER BY \"Codigo\"")
-                    .arg(PatientsTable()),
+                QStringLiteral("SELECT \"Codigo\" FROM %1 WHERE %2 ORDER BY \"Codigo\"")
+                    .arg(PatientsTable(), ContainsText(data.backend(), QStringLiteral("\"RG\""))),
                 text);
 }
 
@@ -236,6 +242,16 @@ std::vector<int> FindExamsByDiagnosis(TDMPrincipal &data, const QString &text) {
     RequireOpen(data.tblPacientes);
     RequireOpen(data.tblExames);
     if (text.isEmpty()) return {};
+    if (data.backend() == Backend::PostgreSQL) {
+        // The server joins by itself: an exam whose patient is gone (or whose patient code is no
+        // whole number, which equals no key) is left out, as below.
+        return Keys(data,
+                    QStringLiteral("SELECT E.\"Codigo\" FROM %1 E WHERE %2 AND EXISTS (SELECT 1 FROM %3 P "
+                                   "WHERE P.\"Codigo\" = E.\"CodPaciente\") ORDER BY E.\"Codigo\"")
+                        .arg(ExamsTable(), ContainsText(Backend::PostgreSQL, QStringLiteral("E.\"Diag\"")),
+                             PatientsTable()),
+                    text);
+    }
     // instr() compares the bytes as stored: "irreg" does not find "Irregular" (LIKE would).
     Statement matches(data, QStringLiteral("SELECT \"Codigo\", \"CodPaciente\" FROM %1 "
                                            "WHERE instr(\"Diag\", ?) > 0 ORDER BY \"Codigo\"")

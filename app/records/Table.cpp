@@ -1,5 +1,8 @@
 #include "Table.h"
 
+#include "DataModule.h"
+#include "Dialect.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -38,7 +41,11 @@ const char *Operator(FilterOp op) {
 }  // namespace
 
 TTable::TTable(const TableDef &definition, QString connection, QString dir)
-    : def_(definition), connection_(std::move(connection)), dir_(std::move(dir)), row_(definition.fields.size()) {}
+    : def_(definition),
+      connection_(std::move(connection)),
+      dir_(std::move(dir)),
+      backend_(BackendOf(QSqlDatabase::database(connection_, false))),
+      row_(definition.fields.size()) {}
 
 TTable::~TTable() {
     ClearMasterLink();
@@ -64,6 +71,7 @@ QString FileStamp(const QFileInfo &file) {
 bool TTable::Open() {
     if (active()) return true;
     damage_.clear();
+    if (backend_ == Backend::PostgreSQL) return OpenOnServer();
     const QString path = filePath();
     const QFileInfo file(path);
     if (!file.isFile()) return false;
@@ -128,6 +136,36 @@ bool TTable::Open() {
     return true;
 }
 
+bool TTable::OpenOnServer() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    damage_ = OpenServerConnection(db);
+    if (!damage_.isEmpty()) return false;
+    // The server keeps its own pages sound: only the table and its fields are checked.
+    QSqlQuery info(db);
+    info.setForwardOnly(true);
+    info.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = ? AND table_name = ?"));
+    info.addBindValue(def_.name);
+    info.addBindValue(def_.name);
+    QStringList columns;
+    if (info.exec())
+        while (info.next()) columns << info.value(0).toString();
+    const bool complete = std::all_of(def_.fields.begin(), def_.fields.end(), [&](const FieldDef &field) {
+        return columns.contains(field.name, Qt::CaseInsensitive);
+    });
+    if (!complete) return false;
+    state_ = TableState::Browse;
+    try {
+        First();
+    } catch (const DatabaseError &error) {
+        state_ = TableState::Inactive;
+        ClearRow();
+        damage_ = QString::fromStdString(error.what());
+        RowChanged();
+        return false;
+    }
+    return true;
+}
+
 QString TTable::CheckPages() const {
     QSqlQuery check(QSqlDatabase::database(connection_, false));
     check.setForwardOnly(true);
@@ -183,7 +221,7 @@ QStringList TTable::OrderFields() const {
 QString TTable::Conditions(QVariantList &binds) const {
     QStringList parts;
     if (master_) {
-        if (!master_->active() || !master_->hasRow_ || master_->state_ == TableState::Insert) return QStringLiteral("0");
+        if (!master_->active() || !master_->hasRow_ || master_->state_ == TableState::Insert) return QStringLiteral("FALSE");
         parts << QuoteIdentifier(FieldOf(masterField_).name) + QStringLiteral(" = ?");
         binds << master_->Key();
     }
@@ -194,17 +232,18 @@ QString TTable::Conditions(QVariantList &binds) const {
         if (value.isNull()) {
             parts << (condition.op == FilterOp::Equal      ? column + QStringLiteral(" IS NULL")
                       : condition.op == FilterOp::NotEqual ? column + QStringLiteral(" IS NOT NULL")
-                      : condition.op == FilterOp::StartsWith ? QStringLiteral("1")
-                                                             : QStringLiteral("0"));
+                      : condition.op == FilterOp::StartsWith ? QStringLiteral("TRUE")
+                                                             : QStringLiteral("FALSE"));
         } else if (IsText(field.type)) {
-            // Both sides folded the same way (QString::toCaseFolded), so "JOSÉ" matches "josé".
-            const QString folded = value.toString().toCaseFolded();
+            // Both sides folded by the engine's own orvia_fold, so "JOSÉ" matches "josé" by one
+            // rule on either engine.
+            const QString text = value.toString();
             if (condition.op == FilterOp::StartsWith) {
-                parts << QStringLiteral("substr(orvia_fold(%1), 1, ?) = ?").arg(column);
-                binds << static_cast<int>(folded.toUcs4().size()) << folded;
+                parts << QStringLiteral("substr(orvia_fold(%1), 1, length(orvia_fold(?))) = orvia_fold(?)").arg(column);
+                binds << text << text;
             } else {
-                parts << QStringLiteral("orvia_fold(%1) %2 ?").arg(column, QLatin1String(Operator(condition.op)));
-                binds << folded;
+                parts << QStringLiteral("orvia_fold(%1) %2 orvia_fold(?)").arg(column, QLatin1String(Operator(condition.op)));
+                binds << text;
             }
         } else {
             if (condition.op == FilterOp::StartsWith)
@@ -213,15 +252,15 @@ QString TTable::Conditions(QVariantList &binds) const {
             binds << value;
         }
     }
-    return parts.isEmpty() ? QStringLiteral("1") : u'(' + parts.join(QStringLiteral(") AND (")) + u')';
+    return parts.isEmpty() ? QStringLiteral("TRUE") : u'(' + parts.join(QStringLiteral(") AND (")) + u')';
 }
 
 bool TTable::Fetch(const QString &sql, const QVariantList &binds) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) throw EngineError(query.lastError().text());
+    if (!query.prepare(sql)) throw EngineError(query.lastError());
     for (const QVariant &bind : binds) query.addBindValue(bind);
-    if (!query.exec()) throw EngineError(query.lastError().text());
+    if (!query.exec()) throw EngineError(query.lastError());
     if (!query.next()) return false;
     for (std::size_t i = 0; i < def_.fields.size(); ++i) row_[i] = query.value(static_cast<int>(i));
     hasRow_ = true;
@@ -236,9 +275,9 @@ QString SelectList(const TableDef &def) {
     return columns.join(QStringLiteral(", "));
 }
 
-QString OrderBy(const QStringList &fields, bool forward) {
+QString OrderBy(Backend backend, const QStringList &fields, bool forward) {
     QStringList parts;
-    for (const QString &field : fields) parts << QuoteIdentifier(field) + (forward ? QString() : QStringLiteral(" DESC"));
+    for (const QString &field : fields) parts << OrderTerm(backend, QuoteIdentifier(field), forward);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -258,7 +297,7 @@ bool TTable::Step(bool forward) {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) %5 (%6) ORDER BY %7 LIMIT 1")
                             .arg(SelectList(def_), Qualified(), where, columns.join(QStringLiteral(", ")),
                                  forward ? QStringLiteral(">") : QStringLiteral("<"), marks.join(QStringLiteral(", ")),
-                                 OrderBy(order, forward));
+                                 OrderBy(backend_, order, forward));
     return Fetch(sql, binds);
 }
 
@@ -273,7 +312,7 @@ void TTable::First() {
     QVariantList binds;
     const QString where = Conditions(binds);
     const bool found = Fetch(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                 .arg(SelectList(def_), Qualified(), where, OrderBy(OrderFields(), true)),
+                                 .arg(SelectList(def_), Qualified(), where, OrderBy(backend_, OrderFields(), true)),
                              binds);
     if (!found) ClearRow();
     bof_ = true;
@@ -286,7 +325,7 @@ void TTable::Last() {
     QVariantList binds;
     const QString where = Conditions(binds);
     const bool found = Fetch(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                 .arg(SelectList(def_), Qualified(), where, OrderBy(OrderFields(), false)),
+                                 .arg(SelectList(def_), Qualified(), where, OrderBy(backend_, OrderFields(), false)),
                              binds);
     if (!found) ClearRow();
     eof_ = true;
@@ -322,7 +361,7 @@ int TTable::RecordCount() const {
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(Qualified(), where));
     for (const QVariant &bind : binds) query.addBindValue(bind);
-    if (!query.exec() || !query.next()) throw EngineError(query.lastError().text());
+    if (!query.exec() || !query.next()) throw EngineError(query.lastError());
     return query.value(0).toInt();
 }
 
@@ -333,10 +372,10 @@ std::vector<std::vector<QVariant>> TTable::Rows() const {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                           .arg(SelectList(def_), Qualified(), where, OrderBy(OrderFields(), true))))
-        throw EngineError(query.lastError().text());
+                           .arg(SelectList(def_), Qualified(), where, OrderBy(backend_, OrderFields(), true))))
+        throw EngineError(query.lastError());
     for (const QVariant &bind : binds) query.addBindValue(bind);
-    if (!query.exec()) throw EngineError(query.lastError().text());
+    if (!query.exec()) throw EngineError(query.lastError());
     std::vector<std::vector<QVariant>> rows;
     while (query.next()) {
         std::vector<QVariant> row(def_.fields.size());
@@ -380,7 +419,7 @@ bool TTable::Locate(const QString &field, const QVariant &value) {
     }
     filter_ = kept;
     if (!Fetch(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                   .arg(SelectList(def_), Qualified(), where, OrderBy(OrderFields(), true)),
+                   .arg(SelectList(def_), Qualified(), where, OrderBy(backend_, OrderFields(), true)),
                binds))
         return false;
     bof_ = eof_ = false;
@@ -451,8 +490,12 @@ QVariant TTable::FromStorage(const FieldDef &field, const QVariant &stored) cons
     case FieldType::Real: return stored.toDouble();
     case FieldType::Text:
     case FieldType::Memo: return stored.toString();
-    case FieldType::Date: return QDate::fromString(stored.toString(), Qt::ISODate);
-    case FieldType::Time: return QTime::fromString(stored.toString(), QStringLiteral("HH:mm:ss"));
+    // The server gives dates and times typed; SQLite keeps their ISO texts.
+    case FieldType::Date:
+        return stored.typeId() == QMetaType::QDate ? stored.toDate() : QDate::fromString(stored.toString(), Qt::ISODate);
+    case FieldType::Time:
+        return stored.typeId() == QMetaType::QTime ? stored.toTime()
+                                                   : QTime::fromString(stored.toString(), QStringLiteral("HH:mm:ss"));
     }
     return stored;
 }
@@ -531,11 +574,8 @@ void TTable::Edit() {
     state_ = TableState::Edit;
 }
 
-DatabaseError TTable::EngineError(const QString &text) const {
-    if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
-        return DatabaseError(text, kKeyViolation);
-    if (text.contains(QLatin1String("NOT NULL constraint failed"))) return DatabaseError(text, kRequiredFieldEmpty);
-    return DatabaseError(text);
+DatabaseError TTable::EngineError(const QSqlError &error) const {
+    return DatabaseError(error.text(), ErrorCodeOf(backend_, error));
 }
 
 bool TTable::Post() {
@@ -553,14 +593,17 @@ bool TTable::Post() {
         }
         if (state_ == TableState::Insert)
             query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(Qualified(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                              .arg(Qualified(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
+                          InsertKeyClause(backend_));
         else
             query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                               .arg(Qualified(), columns.join(QStringLiteral(", ")), QuoteIdentifier(kKeyField)));
         for (std::size_t i = 1; i < def_.fields.size(); ++i) query.addBindValue(row_[i]);
         if (state_ == TableState::Edit) query.addBindValue(row_[0]);
-        if (!query.exec()) throw EngineError(query.lastError().text());
-        const QVariant key = state_ == TableState::Insert ? query.lastInsertId() : row_[0];
+        if (!query.exec()) throw EngineError(query.lastError());
+        QVariant key = row_[0];
+        if (state_ == TableState::Insert)
+            key = backend_ == Backend::PostgreSQL ? (query.next() ? query.value(0) : QVariant()) : query.lastInsertId();
         query.finish();
         state_ = TableState::Browse;
         // The row as stored (with its new key) becomes current.
@@ -592,7 +635,7 @@ bool TTable::StoreFields(int key, const std::vector<std::pair<QString, QVariant>
                       .arg(Qualified(), columns.join(QStringLiteral(", ")), QuoteIdentifier(kKeyField)));
     for (const QVariant &bind : binds) query.addBindValue(bind);
     query.addBindValue(key);
-    if (!query.exec()) throw EngineError(query.lastError().text());
+    if (!query.exec()) throw EngineError(query.lastError());
     const bool stored = query.numRowsAffected() > 0;
     query.finish();
     if (stored && state_ == TableState::Browse && hasRow_ && Key() == key) Refresh();
@@ -617,7 +660,7 @@ void TTable::Delete() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Qualified(), QuoteIdentifier(kKeyField)));
     query.addBindValue(row_[0]);
-    if (!query.exec()) throw EngineError(query.lastError().text());
+    if (!query.exec()) throw EngineError(query.lastError());
     query.finish();
     // The deleted row's values still mark the place: the next row takes it, else the one before.
     if (Step(true)) {

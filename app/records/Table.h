@@ -11,6 +11,8 @@
 #include <QVariant>
 
 #include <functional>
+
+class QSqlError;
 #include <stdexcept>
 #include <vector>
 
@@ -67,6 +69,8 @@ public:
     // The file's pages are checked (SQLite's quick_check) before it is used, again whenever
     // the file changed since the last clean check; a damaged file leaves the table inactive,
     // untouched, with damage() saying what the engine found. Never throws for a bad file.
+    // On a PostgreSQL connection the table is the server's "Name"."Name", with every field; the
+    // server keeps its pages, and nothing is attached.
     bool Open();
     // What the engine found wrong with the table file at the last Open (its first lines), or
     // empty: after a successful Open, and when the file is only missing or lacks this table.
@@ -152,7 +156,8 @@ public:
     // The current row reads the stored values when it is that row (and is not being edited).
     bool StoreFields(int key, const std::vector<std::pair<QString, QVariant>> &values);
 
-    // The table's quoted name inside its own attached file, for SQL: "Exames"."Exames".
+    // The table's quoted name inside its own attached file (its own schema on a server), for
+    // SQL: "Exames"."Exames".
     QString Qualified() const;
 
 private:
@@ -172,7 +177,9 @@ private:
     void MasterMoved();
     QVariant FromStorage(const FieldDef &field, const QVariant &stored) const;
     QVariant ToStorage(const FieldDef &field, const QVariant &value) const;
-    DatabaseError EngineError(const QString &text) const;
+    DatabaseError EngineError(const QSqlError &error) const;
+    // Open on a PostgreSQL connection: the table must be there with every field.
+    bool OpenOnServer();
     // The attached file's pages and indexes as quick_check finds them: empty when sound.
     QString CheckPages() const;
     void Detach();
@@ -180,6 +187,7 @@ private:
     const TableDef &def_;
     QString connection_;
     QString dir_;
+    Backend backend_;
     bool attached_ = false;
     TableState state_ = TableState::Inactive;
     QString indexName_;

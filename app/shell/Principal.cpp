@@ -83,7 +83,7 @@ void TfrmPrincipal::ReadConfiguration() {
     // A calibration date that does not parse is reported and the program goes on; the
     // settings after it stay at their defaults.
     ui::RunGuarded(nullptr, [this] { ReadAppConfig(*configFile_, config_); });
-    data_ = std::make_unique<records::TDMPrincipal>(QString::fromStdString(config_.databaseDir));
+    data_ = std::make_unique<records::TDMPrincipal>(config_.database);
 }
 
 void TfrmPrincipal::CreateControls() {

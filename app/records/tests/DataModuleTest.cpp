@@ -5,9 +5,9 @@
 namespace orvia::records::testing {
 namespace {
 
-using DataModuleTest = RecordsFixture;
+using DataModuleTest = BackendFixture<>;
 
-TEST_F(DataModuleTest, PostErrorsShowTheirMessageAndKeepTheRowInEdit) {
+TEST_P(DataModuleTest, PostErrorsShowTheirMessageAndKeepTheRowInEdit) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblMedicos.Open());
     AddPhysician("Dr. Ramos");
@@ -53,7 +53,7 @@ TEST_F(DataModuleTest, PostErrorsShowTheirMessageAndKeepTheRowInEdit) {
                 ADD_FAILURE() << "stored";
             } catch (const DatabaseError &error) {
                 EXPECT_EQ(error.code(), kKeyViolation);
-                EXPECT_TRUE(QString::fromUtf8(error.what()).contains("UNIQUE")) << error.what();
+                EXPECT_TRUE(QString::fromUtf8(error.what()).contains("UNIQUE", Qt::CaseInsensitive)) << error.what();
             }
             EXPECT_TRUE(dialogs.empty());
         }
@@ -73,11 +73,16 @@ TEST_F(DataModuleTest, PostErrorsShowTheirMessageAndKeepTheRowInEdit) {
     EXPECT_FALSE(dm->tblPacientes.Post());
     dm->tblPacientes.SetValue("Nome", "Bia");
     EXPECT_TRUE(dm->tblPacientes.Post());
-    EXPECT_EQ(dm->tblPacientes.Key(), 2);
+    // A refused row takes no key from SQLite; the server's sequence may have spent one on it.
+    // Either way no key is used twice.
+    if (backend == Backend::SQLite)
+        EXPECT_EQ(dm->tblPacientes.Key(), 2);
+    else
+        EXPECT_GT(dm->tblPacientes.Key(), 1);
     EXPECT_EQ(dm->tblPacientes.AsString("RG"), "999");
 }
 
-TEST_F(DataModuleTest, NoTableIsOpenAtCreationAndTablesAreFoundByName) {
+TEST_P(DataModuleTest, NoTableIsOpenAtCreationAndTablesAreFoundByName) {
     for (const char *name : {"Medicos", "Pacientes", "Exames", "Laudos", "LaudoTextos"}) {
         TTable *table = dm->Table(name);
         ASSERT_NE(table, nullptr) << name;
@@ -89,6 +94,8 @@ TEST_F(DataModuleTest, NoTableIsOpenAtCreationAndTablesAreFoundByName) {
     EXPECT_TRUE(dm->tblExames.masterLinkActive());
     EXPECT_EQ(dm->tblExames.indexName(), "idxCodPaciente");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataModuleTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::records::testing

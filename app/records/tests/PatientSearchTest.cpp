@@ -6,6 +6,8 @@
 #include "RecordsFixture.h"
 #include "SearchResultModels.h"
 
+#include "Dialect.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -43,9 +45,12 @@ std::vector<QString> NamesOf(TDMPrincipal &data, const std::vector<int> &codes) 
     return NamesOf(ReadPatientRows(data, codes));
 }
 
-struct PatientSearchTest : RecordsFixture {
+template <class Base>
+struct SearchFixture : Base {
+    using Base::dm;
     void SetUp() override {
-        RecordsFixture::SetUp();
+        Base::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         ASSERT_TRUE(dm->tblPacientes.Open());
         ASSERT_TRUE(dm->tblExames.Open());
     }
@@ -80,13 +85,17 @@ struct PatientSearchTest : RecordsFixture {
     // The patients' names in the order the table shows them with the name index.
     std::vector<QString> NamesInIndexOrder() {
         dm->tblPacientes.SetIndexName("idxNomePac");
-        std::vector<QString> names = Names(dm->tblPacientes);
+        std::vector<QString> names = Base::Names(dm->tblPacientes);
         dm->tblPacientes.SetIndexName("");
         return names;
     }
 };
 
-TEST_F(PatientSearchTest, SearchUpperChangesOnlyItsOwnLettersAndSqlAgrees) {
+// The searches on both backends; the table files' own reading on SQLite alone.
+using PatientSearchTest = SearchFixture<BackendFixture<>>;
+using PatientSearchFileTest = SearchFixture<RecordsFixture>;
+
+TEST_P(PatientSearchTest, SearchUpperChangesOnlyItsOwnLettersAndSqlAgrees) {
     struct Case {
         const char *text;
         const char *upper;
@@ -125,7 +134,7 @@ TEST_F(PatientSearchTest, SearchUpperChangesOnlyItsOwnLettersAndSqlAgrees) {
     EXPECT_EQ(QByteArray(cut, 2), QByteArray("A\xC3"));
 }
 
-TEST_F(PatientSearchTest, NamePartUpperCasesBothSidesAndTakesTheTextLiterally) {
+TEST_P(PatientSearchTest, NamePartUpperCasesBothSidesAndTakesTheTextLiterally) {
     const int capitals = AddPatient(U("JOÃO DA SILVA"), "11.111.111-1", 3);
     const int mixed = AddPatient(U("João Pereira"), "22.222.222-2", 4);
     AddPatient(U("Joao Sem Acento"), "", 4);
@@ -168,7 +177,7 @@ TEST_F(PatientSearchTest, NamePartUpperCasesBothSidesAndTakesTheTextLiterally) {
                                        {mixed, U("João Pereira"), "22.222.222-2", 4}}));
 }
 
-TEST_F(PatientSearchTest, IdentityMatchesPartOfTheRgAsTyped) {
+TEST_P(PatientSearchTest, IdentityMatchesPartOfTheRgAsTyped) {
     const int first = AddPatient("Ana", "12.345.678-9", 2);
     AddPatient("Bia", "98.765.432-1", 2);
     AddPatient("Caio", "AB%12", 3);
@@ -195,7 +204,7 @@ TEST_F(PatientSearchTest, IdentityMatchesPartOfTheRgAsTyped) {
     EXPECT_EQ(FindPatientsByIdentity(*dm, "678-9"), std::vector<int>{first});
 }
 
-TEST_F(PatientSearchTest, DiagnosisIsCaseSensitiveAndGivesTheExamWithItsPatient) {
+TEST_P(PatientSearchTest, DiagnosisIsCaseSensitiveAndGivesTheExamWithItsPatient) {
     const int ana = AddPatient("Ana Lima", "1", 7);
     const int bia = AddPatient("Bia Reis", "2", 8);
     const QDate day(2021, 3, 4);
@@ -211,7 +220,9 @@ TEST_F(PatientSearchTest, DiagnosisIsCaseSensitiveAndGivesTheExamWithItsPatient)
     ASSERT_TRUE(dm->tblPacientes.Locate(gone));
     dm->tblPacientes.Delete();
     QSqlQuery orphans(dm->database());
-    ASSERT_TRUE(orphans.exec("SELECT COUNT(*) FROM Exames.Exames WHERE instr(Diag, 'astigmatismo irregular') = 1"));
+    ASSERT_TRUE(orphans.prepare("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"Diag\" = ?"));
+    orphans.addBindValue(U("astigmatismo irregular"));
+    ASSERT_TRUE(orphans.exec());
     ASSERT_TRUE(orphans.next());
     ASSERT_EQ(orphans.value(0).toInt(), 1);
     orphans.finish();
@@ -250,7 +261,7 @@ TEST_F(PatientSearchTest, DiagnosisIsCaseSensitiveAndGivesTheExamWithItsPatient)
     EXPECT_EQ(row.physician, 7);
 }
 
-TEST_F(PatientSearchTest, FirstNameNeedsTheWholeNameAndGivesItsRowInNameOrder) {
+TEST_P(PatientSearchTest, FirstNameNeedsTheWholeNameAndGivesItsRowInNameOrder) {
     // Keys in another order than names; binary order puts small letters and accents last.
     for (const char *name : {"Bruno Lima", "ana paula souza", "Ana Paula Souza", "Ábia Reis", "Ana", "Zeca"})
         AddPatient(U(name), "", 1);
@@ -279,7 +290,7 @@ TEST_F(PatientSearchTest, FirstNameNeedsTheWholeNameAndGivesItsRowInNameOrder) {
     }
 }
 
-TEST_F(PatientSearchTest, EverySearchRefusesTablesThatAreNotOpen) {
+TEST_P(PatientSearchTest, EverySearchRefusesTablesThatAreNotOpen) {
     dm->tblExames.Close();
     EXPECT_THROW(FindExamsByDiagnosis(*dm, "x"), DatabaseError);
     EXPECT_THROW(ReadExamRows(*dm, std::vector<int>{1}), DatabaseError);
@@ -305,7 +316,7 @@ std::vector<QString> AddManyPatients(TDMPrincipal &data, int count) {
     QSqlDatabase db = data.database();
     EXPECT_TRUE(db.transaction());
     QSqlQuery insert(db);
-    insert.prepare("INSERT INTO Pacientes.Pacientes (Nome, RG, CodMedico) VALUES (?, ?, ?)");
+    insert.prepare("INSERT INTO \"Pacientes\".\"Pacientes\" (\"Nome\", \"RG\", \"CodMedico\") VALUES (?, ?, ?)");
     for (int n : numbers) {
         const QString name = QStringLiteral("%1 %2").arg(U(prefixes[n % 5])).arg(n, 5, 10, QChar(u'0'));
         insert.addBindValue(name);
@@ -318,7 +329,7 @@ std::vector<QString> AddManyPatients(TDMPrincipal &data, int count) {
     return names;
 }
 
-TEST_F(PatientSearchTest, GridShowsEveryPatientInNameOrderAcrossPages) {
+TEST_P(PatientSearchTest, GridShowsEveryPatientInNameOrderAcrossPages) {
     const int count = PatientsByNameModel::kPageRows * (static_cast<int>(PatientsByNameModel::kCachedPages) + 2) + 37;
     const std::vector<QString> byKey = AddManyPatients(*dm, count);
     const std::vector<QString> order = NamesInIndexOrder();
@@ -381,7 +392,7 @@ TEST_F(PatientSearchTest, GridShowsEveryPatientInNameOrderAcrossPages) {
 
 // The patient check of the diagnosis search against the engine's own join, on patient codes
 // stored in every way a real field can hold them.
-TEST_F(PatientSearchTest, DiagnosisKeepsExactlyTheExamsTheJoinWithPatientsKeeps) {
+TEST_P(PatientSearchTest, DiagnosisKeepsExactlyTheExamsTheJoinWithPatientsKeeps) {
     const int ana = AddPatient("Ana", "", 1);
     const int bia = AddPatient("Bia", "", 1);
     const int gone = AddPatient("Gone", "", 1);
@@ -389,20 +400,25 @@ TEST_F(PatientSearchTest, DiagnosisKeepsExactlyTheExamsTheJoinWithPatientsKeeps)
     for (int i = 0; i < 12; ++i) exams.push_back(AddExam(i % 2 ? ana : bia, "OD", "Ceratocone", QDate(2020, 1, 1), QTime(8, 0)));
     ASSERT_TRUE(dm->tblPacientes.Locate(gone));
     dm->tblPacientes.Delete();
-    // What "CodPaciente" holds for each exam (the first two keep their own patient).
-    const QString stored[] = {QString::number(ana) + ".5", "NULL", "'" + QString::number(bia) + "'", "'x'",
-                              "X'01'", "1e30", "-1", QString::number(gone), QString::number(bia) + ".0",
-                              "9223372036854775807"};
+    // What "CodPaciente" holds for each exam (the first two keep their own patient). The
+    // server's typed column refuses a text and bytes: there they are empty instead.
+    const bool typed = backend == Backend::PostgreSQL;
+    const QString stored[] = {QString::number(ana) + ".5", "NULL", "'" + QString::number(bia) + "'",
+                              typed ? "NULL" : "'x'", typed ? "NULL" : "X'01'", "1e30", "-1", QString::number(gone),
+                              QString::number(bia) + ".0", "9223372036854775807"};
     for (std::size_t i = 0; i < std::size(stored); ++i) {
         QSqlQuery update(dm->database());
-        ASSERT_TRUE(update.exec(QStringLiteral("UPDATE Exames.Exames SET CodPaciente = %1 WHERE Codigo = %2")
+        ASSERT_TRUE(update.exec(QStringLiteral("UPDATE \"Exames\".\"Exames\" SET \"CodPaciente\" = %1 WHERE \"Codigo\" = %2")
                                     .arg(stored[i])
                                     .arg(exams[i + 2])))
             << update.lastError().text().toStdString();
     }
     QSqlQuery join(dm->database());
-    ASSERT_TRUE(join.exec("SELECT E.Codigo FROM Exames.Exames E JOIN Pacientes.Pacientes P ON P.Codigo = E.CodPaciente "
-                          "WHERE instr(E.Diag, 'cone') > 0 ORDER BY E.Codigo"));
+    ASSERT_TRUE(join.prepare(QStringLiteral("SELECT E.\"Codigo\" FROM \"Exames\".\"Exames\" E JOIN \"Pacientes\".\"Pacientes\" P "
+                                            "ON P.\"Codigo\" = E.\"CodPaciente\" WHERE %1 ORDER BY E.\"Codigo\"")
+                                 .arg(ContainsText(backend, QStringLiteral("E.\"Diag\"")))));
+    join.addBindValue(QStringLiteral("cone"));
+    ASSERT_TRUE(join.exec());
     std::vector<int> joined;
     while (join.next()) joined.push_back(join.value(0).toInt());
     join.finish();
@@ -415,7 +431,7 @@ TEST_F(PatientSearchTest, DiagnosisKeepsExactlyTheExamsTheJoinWithPatientsKeeps)
 // another order than names. Returns the names by key.
 std::vector<QString> AddManyPatients(TDMPrincipal &data, int count);
 
-TEST_F(PatientSearchTest, RowsAreReadBackByKeyInTheOrderOfTheKeys) {
+TEST_P(PatientSearchTest, RowsAreReadBackByKeyInTheOrderOfTheKeys) {
     const int count = 1234;  // more keys than one statement binds
     const std::vector<QString> byKey = AddManyPatients(*dm, count);
     std::vector<int> codes;
@@ -480,7 +496,7 @@ int WrongRows(const QAbstractItemModel &model, Expected expected) {
     return wrong;
 }
 
-TEST_F(PatientSearchTest, PatientResultsShowTheFoundPatientsAcrossPages) {
+TEST_P(PatientSearchTest, PatientResultsShowTheFoundPatientsAcrossPages) {
     const std::vector<QString> byKey = AddManyPatients(*dm, 5000);
     std::vector<int> expected;  // the names holding an "a" in either case or accented
     for (std::size_t i = 0; i < byKey.size(); ++i)
@@ -543,7 +559,7 @@ TEST_F(PatientSearchTest, PatientResultsShowTheFoundPatientsAcrossPages) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(PatientSearchTest, ExamResultsShowTheFoundExamsWithTheirPatientsAcrossPages) {
+TEST_P(PatientSearchTest, ExamResultsShowTheFoundExamsWithTheirPatientsAcrossPages) {
     const std::vector<QString> byKey = AddManyPatients(*dm, 300);
     // Exams in one transaction: every third one is an "Astigmatismo", on a patient, day and
     // time of its own.
@@ -551,7 +567,8 @@ TEST_F(PatientSearchTest, ExamResultsShowTheFoundExamsWithTheirPatientsAcrossPag
     QSqlDatabase db = dm->database();
     ASSERT_TRUE(db.transaction());
     QSqlQuery insert(db);
-    insert.prepare("INSERT INTO Exames.Exames (CodPaciente, Olho, Diag, Data, Hora) VALUES (?, ?, ?, ?, ?)");
+    insert.prepare("INSERT INTO \"Exames\".\"Exames\" (\"CodPaciente\", \"Olho\", \"Diag\", \"Data\", \"Hora\") "
+                   "VALUES (?, ?, ?, ?, ?)");
     auto patientOf = [](int exam) { return exam * 7 % 300 + 1; };
     auto dateOf = [](int exam) { return QDate(2001, 1, 1).addDays(exam); };
     auto timeOf = [](int exam) { return QTime(0, 0).addSecs(exam * 13); };
@@ -606,7 +623,7 @@ TEST_F(PatientSearchTest, ExamResultsShowTheFoundExamsWithTheirPatientsAcrossPag
 }
 
 // The connection reads the table files memory-mapped, each file attached after the setting.
-TEST_F(PatientSearchTest, TableFilesAreReadMemoryMapped) {
+TEST_F(PatientSearchFileTest, TableFilesAreReadMemoryMapped) {
     for (const char *schema : {"Pacientes", "Exames"}) {
         SCOPED_TRACE(schema);
         QSqlQuery pragma(dm->database());
@@ -616,7 +633,7 @@ TEST_F(PatientSearchTest, TableFilesAreReadMemoryMapped) {
     }
 }
 
-TEST_F(PatientSearchTest, EmptyTablesGiveEmptyResults) {
+TEST_P(PatientSearchTest, EmptyTablesGiveEmptyResults) {
     PatientsByNameModel model(*dm);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.rowOfName("Ana"), -1);
@@ -624,6 +641,8 @@ TEST_F(PatientSearchTest, EmptyTablesGiveEmptyResults) {
     EXPECT_TRUE(FindPatientsByIdentity(*dm, "1").empty());
     EXPECT_TRUE(FindExamsByDiagnosis(*dm, "a").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PatientSearchTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace testing

@@ -1,10 +1,12 @@
-// A new installation's empty tables in a temporary directory, the data module over them,
-// and the messages the data module shows, answered by script.
+// A new installation's empty tables, the data module over them, and the messages the data
+// module shows, answered by script. The tables are SQLite files in a temporary directory, or,
+// for BackendFixture's PostgreSQL variant, a fresh database of the test server (TestServer.h).
 #pragma once
 
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +15,38 @@
 
 namespace orvia::records::testing {
 
-struct RecordsFixture : ::testing::Test {
+// The tables of a new installation on one backend and the data module over them.
+struct Records {
     orvia::testing::TempDir dir;
-    std::vector<ui::DialogRequest> dialogs;
+    std::unique_ptr<orvia::testing::TestServerDatabase> server;
     std::unique_ptr<TDMPrincipal> dm;
 
     QString databaseDir() const { return QString::fromStdString(dir.path().string()); }
 
-    void SetUp() override {
-        CreateMissingTables(databaseDir());
-        ui::Dialogs::SetResponder([this](const ui::DialogRequest &request) {
-            dialogs.push_back(request);
-            return ui::DialogAnswer::Ok;
-        });
-        dm = std::make_unique<TDMPrincipal>(databaseDir());
+    // Where the data module finds the tables made by Install.
+    DatabaseSettings settings() const {
+        if (server) return server->settings();
+        DatabaseSettings files;
+        files.directory = databaseDir();
+        return files;
     }
-    void TearDown() override {
+
+    // Creates the tables (table files, or a fresh database of the test server) and the data
+    // module; false, with the reason in `why`, when there is no test server.
+    bool Install(Backend backend, QString &why) {
+        if (backend == Backend::PostgreSQL) {
+            const auto running = orvia::testing::TestServer(&why);
+            if (!running) return false;
+            server = std::make_unique<orvia::testing::TestServerDatabase>(*running);
+        } else {
+            CreateMissingTables(databaseDir());
+        }
+        dm = std::make_unique<TDMPrincipal>(settings());
+        return true;
+    }
+    void Uninstall() {
         dm.reset();
-        ui::Dialogs::SetResponder({});
+        server.reset();
     }
 
     // Stores a physician and returns its key.
@@ -66,5 +82,38 @@ struct RecordsFixture : ::testing::Test {
         return names;
     }
 };
+
+struct RecordsFixture : ::testing::Test, Records {
+    Backend backend = Backend::SQLite;
+    std::vector<ui::DialogRequest> dialogs;
+
+    void SetUp() override {
+        ui::Dialogs::SetResponder([this](const ui::DialogRequest &request) {
+            dialogs.push_back(request);
+            return ui::DialogAnswer::Ok;
+        });
+        QString why;
+        if (!Install(backend, why)) GTEST_SKIP() << why.toStdString();
+    }
+    void TearDown() override {
+        Uninstall();
+        ui::Dialogs::SetResponder({});
+    }
+};
+
+// The same tests on both backends: TEST_P on a fixture derived from this one, instantiated
+// with INSTANTIATE_TEST_SUITE_P(Backends, Name, kBothBackends, BackendName).
+template <class Base = RecordsFixture>
+struct BackendFixture : Base, ::testing::WithParamInterface<Backend> {
+    void SetUp() override {
+        this->backend = this->GetParam();
+        Base::SetUp();
+    }
+};
+
+inline const auto kBothBackends = ::testing::Values(Backend::SQLite, Backend::PostgreSQL);
+inline std::string BackendName(const ::testing::TestParamInfo<Backend> &info) {
+    return info.param == Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
 
 }  // namespace orvia::records::testing

@@ -10,10 +10,12 @@
 namespace orvia::records::testing {
 namespace {
 
-using TableTest = RecordsFixture;
+using TableTest = BackendFixture<>;
+// The table files themselves: SQLite only.
+using TableFileTest = RecordsFixture;
 const QString kNome = QStringLiteral("Nome");
 
-TEST_F(TableTest, AutomaticKeysAreReadableAfterPostAndNeverReused) {
+TEST_P(TableTest, AutomaticKeysAreReadableAfterPostAndNeverReused) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     EXPECT_EQ(AddPatient("Ana"), 1);
     EXPECT_EQ(AddPatient("Bia"), 2);
@@ -30,7 +32,7 @@ TEST_F(TableTest, AutomaticKeysAreReadableAfterPostAndNeverReused) {
     EXPECT_EQ(Keys(dm->tblPacientes), (std::vector<int>{1, 2, 5}));
 }
 
-TEST_F(TableTest, ExamsFollowTheCurrentPatient) {
+TEST_P(TableTest, ExamsFollowTheCurrentPatient) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblExames.Open());
     const int ana = AddPatient("Ana");
@@ -64,7 +66,7 @@ TEST_F(TableTest, ExamsFollowTheCurrentPatient) {
     EXPECT_EQ(Keys(dm->tblExames), (std::vector<int>{e3}));
 }
 
-TEST_F(TableTest, StoringFieldsByKeyLeavesTheTableWhereItStands) {
+TEST_P(TableTest, StoringFieldsByKeyLeavesTheTableWhereItStands) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblExames.Open());
     AddPatient("Ana");
@@ -92,7 +94,7 @@ TEST_F(TableTest, StoringFieldsByKeyLeavesTheTableWhereItStands) {
     EXPECT_EQ(dm->tblExames.AsString("Observacao"), "Retorno");
 }
 
-TEST_F(TableTest, LocateAndFiltersIgnoreCase) {
+TEST_P(TableTest, LocateAndFiltersIgnoreCase) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblMedicos.Open());
     AddPatient("José Silva", 1);    // 1
@@ -142,7 +144,7 @@ TEST_F(TableTest, LocateAndFiltersIgnoreCase) {
     EXPECT_THROW(patients->SetFilter({{"NoSuchField", FilterOp::Equal, 1}}), DatabaseError);
 }
 
-TEST_F(TableTest, OrdersByKeyOrByAnIndexBothWays) {
+TEST_P(TableTest, OrdersByKeyOrByAnIndexBothWays) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     for (const char *name : {"Carla", "ana", "Bruno", "Ana"}) AddPatient(name);
     TTable &patients = dm->tblPacientes;
@@ -161,7 +163,7 @@ TEST_F(TableTest, OrdersByKeyOrByAnIndexBothWays) {
     EXPECT_THROW(patients.SetIndexName("idxNada"), DatabaseError);
 }
 
-TEST_F(TableTest, EditingStoresConvertsAndCancels) {
+TEST_P(TableTest, EditingStoresConvertsAndCancels) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblExames.Open());
     AddPatient("Ana");
@@ -195,7 +197,7 @@ TEST_F(TableTest, EditingStoresConvertsAndCancels) {
     EXPECT_THROW(dm->tblExames.SetValue("Observacao", "x"), DatabaseError);  // not in edit
 }
 
-TEST_F(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
+TEST_P(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblExames.Open());
     const QString hostile[] = {"O'Brien'; DELETE FROM Pacientes; --", "x\" OR 1=1 --", "'); DROP TABLE Exames; --"};
@@ -226,10 +228,11 @@ TEST_F(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
     EXPECT_EQ(dm->tblPacientes.AsString(kNome), "Outro Paciente");
     EXPECT_EQ(Keys(dm->tblExames), std::vector<int>{otherExam});
 
-    // A free query on the data module's connection joins the tables, with the name bound.
+    // A free query on the data module's connection joins the tables by their names alone, with
+    // the name bound; identifiers are quoted, as the server keeps their case only so.
     QSqlQuery query(dm->database());
-    ASSERT_TRUE(query.prepare("SELECT p.Codigo, e.Olho FROM Pacientes p JOIN Exames e ON e.CodPaciente = p.Codigo "
-                              "WHERE p.Nome = ?"));
+    ASSERT_TRUE(query.prepare("SELECT p.\"Codigo\", e.\"Olho\" FROM \"Pacientes\" p JOIN \"Exames\" e "
+                              "ON e.\"CodPaciente\" = p.\"Codigo\" WHERE p.\"Nome\" = ?"));
     query.addBindValue(hostile[1]);
     ASSERT_TRUE(query.exec());
     ASSERT_TRUE(query.next());
@@ -238,7 +241,7 @@ TEST_F(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
     EXPECT_FALSE(query.next());
 }
 
-TEST_F(TableTest, AMissingTableFileLeavesItsTableInactiveAndIsNotCreated) {
+TEST_F(TableFileTest, AMissingTableFileLeavesItsTableInactiveAndIsNotCreated) {
     const QString physicians = dm->tblMedicos.filePath();
     const QString reports = dm->tblLaudos.filePath();
     ASSERT_TRUE(QFile::remove(physicians));
@@ -267,7 +270,7 @@ struct DamageCase {
     enum { RootPage, LastPage, Header } where;
 };
 
-TEST_F(TableTest, ADamagedTableFileStaysClosedUntouchedAndSaysWhatIsWrong) {
+TEST_F(TableFileTest, ADamagedTableFileStaysClosedUntouchedAndSaysWhatIsWrong) {
     const DamageCase cases[] = {
         {"the table's root page, read by the first row", DamageCase::RootPage},
         {"the file's last page, not read by the first row", DamageCase::LastPage},
@@ -311,6 +314,8 @@ TEST_F(TableTest, ADamagedTableFileStaysClosedUntouchedAndSaysWhatIsWrong) {
         EXPECT_TRUE(dialogs.empty());  // reporting it is the start-up's job
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TableTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::records::testing
