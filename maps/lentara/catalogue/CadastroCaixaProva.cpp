@@ -45,6 +45,7 @@ TfrmCadastroCaixaProva::TfrmCadastroCaixaProva(CatalogueData &data, QWidget *par
     grid1_->setObjectName(QStringLiteral("DBGrid1"));
     grid1_->setGeometry(kGridLeft, 24, kGridWidth, 96);
     grid1_->SetDeleter([this] { data_.DeleteManufacturer(); });
+    grid1_->SetAdder([this] { data_.AddManufacturer(); });
     NewSpeedButton("SpeedButton1", QStringLiteral("Adicionar"), kButtonLeft, 24);
     NewSpeedButton("SpeedButton2", QStringLiteral("Excluir"), kButtonLeft, 51);
 
@@ -54,6 +55,7 @@ TfrmCadastroCaixaProva::TfrmCadastroCaixaProva(CatalogueData &data, QWidget *par
     grid3_->setObjectName(QStringLiteral("DBGrid3"));
     grid3_->setGeometry(kGridLeft, 144, kGridWidth, 96);
     grid3_->SetDeleter([this] { data_.DeleteModel(); });
+    grid3_->SetAdder([this] { data_.AddModel(); });
     NewSpeedButton("SpeedButton6", QStringLiteral("Adicionar"), kButtonLeft, 144);
     NewSpeedButton("SpeedButton7", QStringLiteral("Excluir"), kButtonLeft, 171);
 
@@ -68,6 +70,7 @@ TfrmCadastroCaixaProva::TfrmCadastroCaixaProva(CatalogueData &data, QWidget *par
     grid2_->setObjectName(QStringLiteral("DBGrid2"));
     grid2_->setGeometry(kGridLeft, 264, kGridWidth, 114);
     grid2_->SetDeleter([this] { data_.DeleteLens(); });
+    grid2_->SetAdder([this] { data_.AddLens(); });
     NewSpeedButton("SpeedButton4", QStringLiteral("Adicionar"), kButtonLeft, 264);
     NewSpeedButton("SpeedButton5", QStringLiteral("Excluir"), kButtonLeft, 291);
 

@@ -134,6 +134,15 @@ void CatalogueGrid::keyPressEvent(QKeyEvent *event) {
         if (answer == ui::DialogAnswer::Ok) ui::RunGuarded(this, deleter_);
         return;
     }
+    if (editable_ && data_ && adder_ && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && model_->rowCount() > 0 &&
+        currentIndex().row() == model_->rowCount() - 1 && !model_->appendedRow(currentIndex().row())) {
+        event->accept();
+        const int column = std::max(0, currentIndex().column());
+        if (ui::RunGuarded(this, adder_) && model_->appendedRow(model_->currentRow()))
+            setCurrentIndex(model_->index(model_->currentRow(), column));
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

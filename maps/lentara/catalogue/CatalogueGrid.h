@@ -29,6 +29,9 @@ public:
 
     // Ctrl+Del runs `deleter` (the "Excluir" of the table without its own question).
     void SetDeleter(std::function<void()> deleter) { deleter_ = std::move(deleter); }
+    // The down arrow on the last row runs `adder` (the "Adicionar" of the table), so that a
+    // box of lenses is typed row after row; up again drops the new row while it is empty.
+    void SetAdder(std::function<void()> adder) { adder_ = std::move(adder); }
     // Writes a value still open in a cell editor to the row, as storing the row would.
     void CommitPendingEdit();
     // The focus went elsewhere in the window: a row appended and left empty is dropped.
@@ -51,6 +54,7 @@ private:
     bool editable_;
     bool following_ = false;  // the grid is being moved to the table's row
     std::function<void()> deleter_;
+    std::function<void()> adder_;
 };
 
 }  // namespace orvia::lentara

@@ -231,6 +231,37 @@ TEST_F(CadastroCaixaProvaTest, AnAppendedRowLeftEmptyIsDroppedWhenTheFocusLeaves
     EXPECT_DOUBLE_EQ(data->CurrentLens().grau, -4.5);
 }
 
+TEST_F(CadastroCaixaProvaTest, TheDownArrowOnTheLastRowAppendsARowAndUpDropsItWhileEmpty) {
+    Choose("Beta", "Beta Grande", 8.2);
+    Open();
+    const std::vector<QString> before = Stored();
+    CatalogueGrid *grid = form->DBGrid2();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);  // to the last stored row
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(Rows(grid), 2);
+    QTest::keyClick(grid, Qt::Key_Down);  // past it: a new row
+    EXPECT_EQ(Rows(grid), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(data->tblCaixaProva.state(), TableState::Insert);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(Rows(grid), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_DOUBLE_EQ(data->CurrentLens().raio, 8.3);
+
+    // Typed into, the new row is stored when the operator moves up from it.
+    QTest::keyClick(grid, Qt::Key_Down);
+    Type(grid, 2, "8.4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_Up);
+    std::vector<QString> expected = before;
+    expected.push_back("Beta/Beta Grande/8.40");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Rows(grid), 3);
+}
+
 TEST_F(CadastroCaixaProvaTest, EditsTypedInPlaceAreStoredWhenTheRowIsLeft) {
     Choose("Beta", "Beta Grande", 8.2);
     Open();
