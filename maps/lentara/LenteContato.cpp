@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -75,13 +76,35 @@ QLabel *Named(const char *name, QWidget *parent, const QString &text = QString()
 
 }  // namespace
 
-FitImage::FitImage(QWidget *parent) : QLabel(parent) {
+FitImage::FitImage(QSize designSize, QWidget *parent) : QLabel(parent), designSize_(designSize) {
     setMouseTracking(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFixedSize(designSize);
 }
 
-void FitImage::mouseMoveEvent(QMouseEvent *event) { emit moved(event->position().toPoint()); }
-void FitImage::mousePressEvent(QMouseEvent *event) { emit pressed(event->position().toPoint()); }
+void FitImage::SetPicture(const QImage &picture) {
+    picture_ = picture;
+    if (picture_.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(QPixmap::fromImage(scale_ == 1.0 ? picture_
+                                               : picture_.scaled((QSizeF(picture_.size()) * scale_).toSize(),
+                                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void FitImage::SetScale(double scale) {
+    scale_ = scale;
+    setFixedSize((QSizeF(designSize_) * scale).toSize());
+    SetPicture(picture_);
+}
+
+QPoint FitImage::PicturePoint(QPointF displayed) const {
+    return {static_cast<int>(std::lround(displayed.x() / scale_)), static_cast<int>(std::lround(displayed.y() / scale_))};
+}
+
+void FitImage::mouseMoveEvent(QMouseEvent *event) { emit moved(PicturePoint(event->position())); }
+void FitImage::mousePressEvent(QMouseEvent *event) { emit pressed(PicturePoint(event->position())); }
 void FitImage::leaveEvent(QEvent *) { emit left(); }
 
 TfrmLenteContato::TfrmLenteContato(LensWindowInput input, QWidget *parent)
@@ -135,12 +158,11 @@ QWidget *TfrmLenteContato::BuildMaps() {
     units->addWidget(new QLabel(QStringLiteral("mm"), axial));
     units->addWidget(new QLabel(QStringLiteral("D"), axial), 0, Qt::AlignRight);
     axialLayout->addLayout(units, 0, 0);
-    image5_ = Named("Image5", axial);
-    image5_->setFixedSize(kScaleWidth, kScaleHeight);
+    image5_ = new FitImage({kScaleWidth, kScaleHeight}, axial);
+    image5_->setObjectName(QStringLiteral("Image5"));
     axialLayout->addWidget(image5_, 1, 0);
-    image1_ = new FitImage(axial);
+    image1_ = new FitImage({kMapViewWidth, kMapViewHeight}, axial);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setFixedSize(kMapViewWidth, kMapViewHeight);
     axialLayout->addWidget(image1_, 1, 1);
     auto *axialRead = new QHBoxLayout;
     const char *axialNames[3] = {"lblAxial1", "lblAxial2", "lblAxial3"};
@@ -153,8 +175,8 @@ QWidget *TfrmLenteContato::BuildMaps() {
     // The fluorescein map inside the panel that says no method was applied yet.
     auto *fluor = new QGroupBox(QStringLiteral("Mapa de Fluoresceína"), maps);
     auto *fluorLayout = new QGridLayout(fluor);
-    image6_ = Named("Image6", fluor);
-    image6_->setFixedSize(kScaleWidth, kScaleHeight);
+    image6_ = new FitImage({kScaleWidth, kScaleHeight}, fluor);
+    image6_->setObjectName(QStringLiteral("Image6"));
     fluorLayout->addWidget(image6_, 1, 0);
     shape1_ = Named("Shape1", image6_);
     shape1_->setGeometry(10, kMarkerOffRow, 32, 3);
@@ -165,9 +187,8 @@ QWidget *TfrmLenteContato::BuildMaps() {
     panel3_->setFrameShape(QFrame::Panel);
     panel3_->setFrameShadow(QFrame::Sunken);
     fluorLayout->addWidget(panel3_, 1, 1);
-    image4_ = new FitImage(panel3_);
+    image4_ = new FitImage({kMapViewWidth, kMapViewHeight}, panel3_);
     image4_->setObjectName(QStringLiteral("Image4"));
-    image4_->setGeometry(0, 0, kMapViewWidth, kMapViewHeight);
     image4_->hide();
     auto *fluorRead = new QHBoxLayout;
     const char *fluorNames[3] = {"lblFluor1", "lblFluor2", "lblFluor3"};
@@ -294,10 +315,10 @@ void TfrmLenteContato::Prepare() {
     chart1_->Reset();
     chart2_->Reset();
     ShowProfileChoice();
-    image5_->setPixmap(QPixmap::fromImage(AxialScale(axialScale_, 0, PictureInk::Window())));
-    image6_->setPixmap(QPixmap::fromImage(FluoresceinScale(PictureInk::Window())));
+    image5_->SetPicture(AxialScale(axialScale_, 0, PictureInk::Window()));
+    image6_->SetPicture(FluoresceinScale(PictureInk::Window()));
     axialPicture_ = AxialPicture(exam, axialGrid_, axialScale_, {kMapViewWidth, kMapViewHeight}, PictureInk::Window());
-    image1_->setPixmap(QPixmap::fromImage(axialPicture_));
+    image1_->SetPicture(axialPicture_);
     image4_->hide();
     profiles_->hide();
     panel_->show();
@@ -440,7 +461,7 @@ void TfrmLenteContato::RedrawOverlay() {
     if (clean_.isNull()) return;
     shown_ = clean_;
     DrawProfileOverlay(shown_, choice_, dragging_);
-    image4_->setPixmap(QPixmap::fromImage(shown_));
+    image4_->SetPicture(shown_);
 }
 
 void TfrmLenteContato::RecomputeMeridianProfile() {
@@ -484,7 +505,7 @@ void TfrmLenteContato::FluoresceinMouseMove(QPoint point) {
         fluorReadout_[1]->setText(Format("##0.00", CircleCameraRadius(u) * input_.exam.mmPerPixel) + QStringLiteral(" mm"));
         fluorReadout_[2]->setText(Format("##0.00", thickness * 1000) + QStringLiteral(" µm"));
         image4_->setCursor(dragging_ ? Qt::BlankCursor : Qt::CrossCursor);
-        shape1_->move(shape1_->x(), ScaleMarkerRow(thickness));
+        MoveMarker(ScaleMarkerRow(thickness));
         if (dragging_) {
             handle_ = point;
             choice_ = ChoiceOfHandle(handle_, scrollBar1_->maximum());
@@ -493,7 +514,7 @@ void TfrmLenteContato::FluoresceinMouseMove(QPoint point) {
         }
     } else {
         for (QLabel *label : fluorReadout_) label->clear();
-        shape1_->move(shape1_->x(), kMarkerOffRow);
+        MoveMarker(kMarkerOffRow);
         if (dragging_) image4_->setCursor(Qt::ArrowCursor);
         dragging_ = false;
     }
@@ -530,7 +551,7 @@ void TfrmLenteContato::AxialMouseMove(QPoint point) {
     } else {
         for (QLabel *label : axialReadout_) label->clear();
     }
-    image5_->setPixmap(QPixmap::fromImage(AxialScale(axialScale_, highlight, PictureInk::Window())));
+    image5_->SetPicture(AxialScale(axialScale_, highlight, PictureInk::Window()));
 }
 
 std::unique_ptr<maps::TfrmRelat> TfrmLenteContato::BuildLensReport() const {
@@ -562,6 +583,27 @@ void TfrmLenteContato::PrintClick() {
 }
 
 void TfrmLenteContato::HelpClick() { ui::Desktop::OpenHelp(this, input_.programDirectory, QStringLiteral("AjudaLenteDeContato")); }
+
+void TfrmLenteContato::MoveMarker(int row) {
+    markerRow_ = row;
+    shape1_->setGeometry(static_cast<int>(std::lround(10 * scale_)), static_cast<int>(std::lround(row * scale_)),
+                         static_cast<int>(std::lround(32 * scale_)), std::max(2, static_cast<int>(std::lround(3 * scale_))));
+}
+
+void TfrmLenteContato::ApplyScale(double scale) {
+    scale_ = scale;
+    for (FitImage *image : {image1_, image4_, image5_, image6_}) image->SetScale(scale);
+    panel3_->setFixedSize((QSizeF(kMapViewWidth, kMapViewHeight) * scale).toSize());
+    MoveMarker(markerRow_);
+}
+
+// The design's 800 x 581 layout reads well up to about 1200 x 860 pixels; beyond that the
+// pictures grow with the window.
+void TfrmLenteContato::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    const double scale = std::max(1.0, std::min(width() / 1200.0, height() / 860.0));
+    if (std::abs(scale - scale_) > 0.01) ApplyScale(scale);
+}
 
 void TfrmLenteContato::closeEvent(QCloseEvent *event) {
     dragging_ = false;

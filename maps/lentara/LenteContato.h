@@ -49,11 +49,16 @@ struct LensWindowInput {
     std::optional<QImage> eye;       // frontal camera image, kept for the record
 };
 
-// A picture that reports the pointer and the button presses in its own pixels.
+// A picture of the window's design size shown `scale` times larger (the window's enlargement
+// on a large screen); it reports the pointer and the button presses in the picture's pixels.
 class FitImage : public QLabel {
     Q_OBJECT
 public:
-    explicit FitImage(QWidget *parent = nullptr);
+    FitImage(QSize designSize, QWidget *parent = nullptr);
+    void SetPicture(const QImage &picture);
+    void SetScale(double scale);
+    double scale() const { return scale_; }
+    const QImage &picture() const { return picture_; }
 signals:
     void moved(QPoint point);
     void pressed(QPoint point);
@@ -63,6 +68,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+
+private:
+    QPoint PicturePoint(QPointF displayed) const;
+    QSize designSize_;
+    double scale_ = 1.0;
+    QImage picture_;
 };
 
 // Where the current trial lens comes from: the catalogue's chooser in the program, a fixed
@@ -121,6 +132,7 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *BuildMaps();
@@ -135,6 +147,9 @@ private:
     void RecomputeMeridianProfile();
     void RecomputeCircleProfile();
     QString DiameterText(int circleIndex) const;
+    // Shows the maps and scales `scale` times their design size.
+    void ApplyScale(double scale);
+    void MoveMarker(int row);
 
     LensWindowInput input_;
     CornealHeights heights_;
@@ -158,8 +173,10 @@ private:
     FitMethod appliedMethod_ = FitMethod::None;
     QStringList methodLines_;  // the report's lines of the applied method
 
-    FitImage *image1_ = nullptr, *image4_ = nullptr;
-    QLabel *image5_ = nullptr, *image6_ = nullptr, *shape1_ = nullptr, *panel3_ = nullptr;
+    FitImage *image1_ = nullptr, *image4_ = nullptr, *image5_ = nullptr, *image6_ = nullptr;
+    QLabel *shape1_ = nullptr, *panel3_ = nullptr;
+    double scale_ = 1.0;
+    int markerRow_ = kMarkerOffRow;
     std::array<QLabel *, 3> axialReadout_{}, fluorReadout_{};
     std::array<QLabel *, 3> keratometryLabels_{};
     QLineEdit *edNome_ = nullptr, *edHora_ = nullptr, *edData_ = nullptr, *edOlho_ = nullptr;

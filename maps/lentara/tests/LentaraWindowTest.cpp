@@ -217,6 +217,8 @@ TEST(LentaraPlugin, ProcessaMapaOpensTheWindowOnTheExam) {
         axialDrawn = !axial.isNull() && axial.toImage().pixel(160, 120) != qRgb(0, 0, 0);
         methodPanelShown = window->findChild<QWidget *>(QStringLiteral("PanelEditMetodo"))->isVisible();
         fluorescein = window->findChild<QWidget *>(QStringLiteral("Image4"))->isVisible();
+        if (qEnvironmentVariableIsSet("ORVIA_SHOTS"))
+            window->grab().save(qEnvironmentVariable("ORVIA_SHOTS") + QStringLiteral("/lentara-opened.png"));
         window->findChild<QPushButton *>(QStringLiteral("Button7"))->click();
     });
     const OrviaPupilBox pupil{0, 0, 0, 0};
