@@ -50,7 +50,7 @@ const std::vector<TrialManufacturer> &TrialManufacturers() {
 
 const std::vector<TrialModel> &TrialModels() {
     static const std::vector<TrialModel> models{
-        {1, 1, QStringLiteral("Aurora Esférica 9.2")}, {2, 1, QStringLiteral("Aurora Asférica 9.6")},
+        {1, 1, QStringLiteral("Aurora Esférica 9.2")}, {2, 1, QStringLiteral("Aurora Padrão 9.6")},
         {3, 2, QStringLiteral("Visio RGP 8.8")},       {4, 2, QStringLiteral("Visio Plus 9.8")},
         {5, 3, QStringLiteral("Ceratos Cone 8.8")}};
     return models;

@@ -170,6 +170,23 @@ TEST_F(CadastroCaixaProvaTest, EachExcluirAsksItsQuestionAndOnlyYesDeletes) {
     }
 }
 
+TEST_F(CadastroCaixaProvaTest, ExcluirOnAnEmptyTableIsRefusedWithTheEnginesMessageAfterTheQuestion) {
+    Choose("Gama");
+    Open();
+    const std::vector<QString> before = Stored();
+    for (const char *button : {"SpeedButton7", "SpeedButton5"}) {
+        SCOPED_TRACE(button);
+        ui.dialogs.clear();
+        ui.answers = {ui::DialogAnswer::Yes};
+        Click(button);
+        ASSERT_EQ(ui.dialogs.size(), 2u);
+        EXPECT_EQ(ui.dialogs[0].caption, "Lente de Contato");
+        EXPECT_EQ(ui.dialogs[1].icon, ui::DialogIcon::Error);
+        EXPECT_FALSE(ui.dialogs[1].text.isEmpty());
+        EXPECT_EQ(Stored(), before);
+    }
+}
+
 TEST_F(CadastroCaixaProvaTest, CtrlDelAsksTheGridsQuestionAndDeletesLikeExcluir) {
     struct Case {
         const char *grid;
