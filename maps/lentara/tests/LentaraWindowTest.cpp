@@ -9,6 +9,8 @@
 #include "Interpolation.h"
 #include "LensProfileCharts.h"
 #include "LenteContato.h"
+#include "MapPictures.h"
+#include "MapScan.h"
 #include "MemoryStream.h"
 #include "NumberFormat.h"
 #include "Relatorio.h"
@@ -180,6 +182,22 @@ void MoveTo(QWidget *widget, QPoint point) {
     QMouseEvent event(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// The explorer's map scan makes a single-exam button of the library, captioned with its
+// file name, with the module's description as hint and its toolbar picture.
+TEST(LentaraPlugin, TheMapScanGivesItAButtonWithItsPicture) {
+    orvia::testing::TempDir dir;
+    const QString mapDirectory = QString::fromStdString(dir.path().string());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LENTARA_LIBRARY), mapDirectory + QStringLiteral("/Lentara") + LibrarySuffix()));
+    ASSERT_TRUE(pictures::WriteMapPictures(mapDirectory));
+    const MapScanResult scan = ScanMapDirectory(mapDirectory);
+    ASSERT_EQ(scan.buttons.size(), 1u);
+    EXPECT_EQ(scan.buttons[0].caption, QStringLiteral("Lentara"));
+    EXPECT_EQ(scan.buttons[0].hint, QStringLiteral("Lente de Contato"));
+    EXPECT_TRUE(scan.buttons[0].singleMap);
+    EXPECT_EQ(scan.buttons[0].normal.size(), QSize(24, 24));
+    EXPECT_EQ(scan.catalogue, (QStringList{"Lente de Contato", "Simples", "2 - Axial/Fluoresceína", "1.0"}));
 }
 
 // Runs `act` on the next modal window, once it is on screen.
