@@ -1,10 +1,15 @@
-// The thumbnails and keratometry summaries of the installation's example exams stay what they
-// were when the references in data/ were rendered: every pixel and every bit of the nine values.
+// The thumbnails and keratometry summaries of the example exams stay what they were when the
+// references in data/ were rendered: every pixel and every bit of the nine values. The examples
+// are written anew, as a new installation gets them (orvia-example-exams with the installation's
+// ORVIA.INI), so that examples kept from an older build do not stand in for them.
 // Each line of data/example-summaries.txt names an example exam, a plug-in and the summary that
 // plug-in's Visualizar gave; data/example-thumbnails/EXAM-PLUGIN.png is the thumbnail it drew.
 #include "Bmp.h"
 #include "ExamFiles.h"
+#include "FileText.h"
 #include "MemoryStream.h"
+#include "TempDir.h"
+#include "TextList.h"
 #include "orvia_abi.h"
 
 #include <QFile>
@@ -14,10 +19,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QProcess>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -56,14 +63,34 @@ OrviaVisualizarFn VisualizarOf(const QString &name) {
     return reinterpret_cast<OrviaVisualizarFn>(library->resolve("Visualizar"));
 }
 
+// A program directory whose ORVIA.INI is the installation's with EXEMPLOS in it, the example
+// exams written there by the installation's generator.
+std::string WriteExamples(const orvia::testing::TempDir &program) {
+    const std::string examples = (program.path() / "EXEMPLOS").string();
+    std::filesystem::create_directories(examples);
+    std::string ini;
+    EXPECT_TRUE(ReadWholeFile(INSTALLATION_INI, ini));
+    std::string rewritten;
+    for (const std::string &line : SplitLines(ini))
+        rewritten += (line.rfind("EXEMPLOS=", 0) == 0 ? "EXEMPLOS=" + examples : line) + "\r\n";
+    WriteFileAtomically((program.path() / "ORVIA.INI").string(), rewritten);
+    QProcess generator;
+    generator.start(QStringLiteral(EXAMPLE_EXAMS_TOOL), {QString::fromStdString(program.path().string())});
+    EXPECT_TRUE(generator.waitForFinished(120000));
+    EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    return examples;
+}
+
 TEST(ExampleThumbnails, EveryPixelAndSummaryAsTheReference) {
     const std::vector<ReferenceCase> cases = ReferenceCases();
     ASSERT_FALSE(cases.empty());
-    const ExamFiles reader(EXAMPLES_DIR, '.');
+    const orvia::testing::TempDir program;
+    const std::string examples = WriteExamples(program);
+    const ExamFiles reader(examples, '.');
     for (const ReferenceCase &c : cases) {
         SCOPED_TRACE((c.exam + ' ' + c.plugin).toStdString());
         auto exam = std::make_unique<ExamData>();
-        ASSERT_TRUE(reader.ReadExam(ExampleExamPaths(EXAMPLES_DIR, c.exam.toStdString()), *exam));
+        ASSERT_TRUE(reader.ReadExam(ExampleExamPaths(examples, c.exam.toStdString()), *exam));
         const OrviaVisualizarFn visualizar = VisualizarOf(c.plugin);
         ASSERT_NE(visualizar, nullptr);
         MemoryStream out;
