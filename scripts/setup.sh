@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libxkbcommon-dev libxcb-xkb-dev libxcb-xtest0-dev libgl1-mesa-dri libgl-dev libglx-mesa0 libegl-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
-  libsqlite3-dev sqlite3 libopencv-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils imagemagick locales
   # The records on a clinic's server, and the throw-away server of the tests (scripts/pg-test-server.sh).
   postgresql
