@@ -17,6 +17,8 @@ PACKAGES=(
   postgresql
   # The fuzz targets (tests/fuzz/run.sh), built with clang: libFuzzer and the sanitizers' runtimes.
   libclang-rt-14-dev
+  # Profiling the benchmarks: sampled (perf) and counted instructions (valgrind --tool=callgrind).
+  linux-perf valgrind
 )
 
 missing=()
