@@ -169,7 +169,6 @@ private:
     bool hovering_ = false;
     QImage axialPicture_, clean_, shown_;
     std::function<TrialLensChoice()> trialSource_;
-    TrialLensChoice lastTrial_;
     FitMethod appliedMethod_ = FitMethod::None;
     QStringList methodLines_;  // the report's lines of the applied method
 
