@@ -500,7 +500,7 @@ QVariant TTable::FromStorage(const FieldDef &field, const QVariant &stored) cons
     return stored;
 }
 
-QVariant TTable::ToStorage(const FieldDef &field, const QVariant &value) const {
+QVariant ToStorage(const FieldDef &field, const QVariant &value) {
     if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) return {};
     switch (field.type) {
     case FieldType::AutoKey:

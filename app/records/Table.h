@@ -36,6 +36,11 @@ private:
 // The identifier in double quotes, inner quotes doubled.
 QString QuoteIdentifier(const QString &name);
 
+// `value` as a field of that type is stored: text cut to the field's size, an empty text as
+// null, dates as "yyyy-MM-dd" and times as "HH:mm:ss" (QDate, QTime or such texts), keys and
+// integers as whole numbers, reals as doubles.
+QVariant ToStorage(const FieldDef &field, const QVariant &value);
+
 enum class TableState { Inactive, Browse, Edit, Insert };
 
 // What a post-error handler decides: Fail shows nothing and lets the error go to the caller
@@ -176,7 +181,6 @@ private:
     void RowChanged();
     void MasterMoved();
     QVariant FromStorage(const FieldDef &field, const QVariant &stored) const;
-    QVariant ToStorage(const FieldDef &field, const QVariant &value) const;
     DatabaseError EngineError(const QSqlError &error) const;
     // Open on a PostgreSQL connection: the table must be there with every field.
     bool OpenOnServer();

@@ -54,6 +54,12 @@ int CaptureCommand(const std::vector<std::string> &arguments);
 // "OS" and "CO" (an empty text for an eye of none).
 int FindingsCommand(const std::vector<std::string> &arguments);
 
+// migrate --to-postgresql|--to-sqlite [--ini ORVIA.INI]: the records of the installation's
+// table files (BANCODADOS) copied to the server database [BANCO] names, or back, keys kept and
+// checked; one JSON object per table ({"tabela", "registros", "ultimaChave"}). The target must
+// hold no physician, patient, exam or report. ORVIA.INI's TIPO is left for the user to change.
+int MigrateCommand(const std::vector<std::string> &arguments);
+
 // elevation --exam DIR/NAME --factor F [--radius R]: the exam's ring elevations over the
 // reference sphere (the mean axial radius, or R) with the installation's z0, as one JSON object:
 // referenceRadius (mm), counts, and 360 x 17 arrays height (mm), cornea, sphere and elevation (µm).

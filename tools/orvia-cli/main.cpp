@@ -29,6 +29,7 @@ int main(int argc, char **argv) {
         {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
         {"lens", orvia::cli::LensCommand},
+        {"migrate", orvia::cli::MigrateCommand},
         {"elevation", orvia::cli::ElevationCommand},
         {"process", orvia::cli::ProcessCommand},
         {"read-exam", orvia::cli::ReadExamCommand},
