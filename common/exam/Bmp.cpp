@@ -103,19 +103,24 @@ std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {
     Bitmap bitmap(width, static_cast<int>(height));
     for (int y = 0; y < bitmap.height; ++y) {
         const int fileRow = topDown ? y : bitmap.height - 1 - y;
-        const std::size_t row = offset + static_cast<std::size_t>(fileRow) * stride;
-        for (int x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
-            if (bits == 32) {
-                pixel = 0xFF000000u | (Get32(in, row + 4 * static_cast<std::size_t>(x)) & 0xFFFFFFu);
-            } else if (bits == 24) {
-                const std::size_t at = row + 3 * static_cast<std::size_t>(x);
-                pixel = 0xFF000000u | (in[at + 2] << 16) | (in[at + 1] << 8) | in[at];
-            } else {
-                const uint8_t index = in[row + static_cast<std::size_t>(x)];
-                pixel = index < palette.size() ? palette[index] : 0xFF000000u;
+        const uint8_t *row = in.data() + offset + static_cast<std::size_t>(fileRow) * stride;
+        uint32_t *pixels = &bitmap.at(0, y);
+        // One loop per depth, so that the common 32-bit rows are a plain vectorisable copy.
+        if (bits == 32) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t *at = row + 4 * static_cast<std::size_t>(x);
+                pixels[x] = 0xFF000000u | (uint32_t{at[2]} << 16) | (uint32_t{at[1]} << 8) | at[0];
             }
-            bitmap.at(x, y) = pixel;
+        } else if (bits == 24) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t *at = row + 3 * static_cast<std::size_t>(x);
+                pixels[x] = 0xFF000000u | (uint32_t{at[2]} << 16) | (uint32_t{at[1]} << 8) | at[0];
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t index = row[x];
+                pixels[x] = index < palette.size() ? palette[index] : 0xFF000000u;
+            }
         }
     }
     return bitmap;
