@@ -95,8 +95,9 @@ QString AddServerConnection(const DatabaseSettings &settings, QString &failure) 
 
 QString OpenServerConnection(QSqlDatabase db) {
     if (!db.isOpen() && !db.open()) return db.lastError().text();
-    QSqlQuery path(db);
-    if (!path.exec(SearchPathStatement())) return path.lastError().text();
+    QSqlQuery session(db);
+    for (const QString &statement : SessionStatements())
+        if (!session.exec(statement)) return session.lastError().text();
     return {};
 }
 

@@ -22,8 +22,8 @@ QString OpenRecordsConnection();
 // The same on a PostgreSQL server for settings of that backend (its tables must exist:
 // ServerSchema.h), the case folding and upper-casing being the server's functions.
 QString OpenRecordsConnection(const DatabaseSettings &settings);
-// Opens the server connection `db` when it is closed and lets it name the tables alone
-// (SearchPathStatement); the error, or empty.
+// Opens the server connection `db` when it is closed and runs SessionStatements() on it; the
+// error, or empty.
 QString OpenServerConnection(QSqlDatabase db);
 // Closes and removes the connection `name`, once no table object uses it.
 void CloseRecordsConnection(const QString &name);

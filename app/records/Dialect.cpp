@@ -101,4 +101,6 @@ QString SearchPathStatement() {
     return QStringLiteral("SET search_path TO ") + schemas.join(QStringLiteral(", "));
 }
 
+QStringList SessionStatements() { return {SearchPathStatement(), QStringLiteral("SET DateStyle TO ISO, YMD")}; }
+
 }  // namespace orvia::records

@@ -62,4 +62,8 @@ QString KeySequenceStatement(const TableDef &table);
 // well as "Exames"."Exames"), and find the functions above.
 QString SearchPathStatement();
 
+// What every server connection runs first: the search path above, and dates written as ISO
+// texts ("yyyy-MM-dd") whatever the server's own DateStyle, as SQLite keeps them.
+QStringList SessionStatements();
+
 }  // namespace orvia::records

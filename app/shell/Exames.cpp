@@ -102,7 +102,7 @@ QPixmap BlackThumbnail() {
 
 int FirstListedPatientCode(records::TDMPrincipal &data) {
     // The OFFSET query finds nothing when there are at most 600 patients.
-    QSqlQuery query = Run(data, QStringLiteral("SELECT Codigo FROM Pacientes.Pacientes ORDER BY Codigo DESC LIMIT 1 OFFSET ?"),
+    QSqlQuery query = Run(data, QStringLiteral("SELECT \"Codigo\" FROM \"Pacientes\".\"Pacientes\" ORDER BY \"Codigo\" DESC LIMIT 1 OFFSET ?"),
                           {kListedPatients});
     return query.next() ? query.value(0).toInt() : 0;
 }
@@ -567,7 +567,7 @@ void TfrmExames::RebuildTree(int patient) {
     // Clearing the tree would announce a new current node for every node it removes.
     const QSignalBlocker block(trwExplorar_);
     trwExplorar_->clear();
-    QSqlQuery physicians = Run(data_, QStringLiteral("SELECT Codigo, Nome FROM Medicos.Medicos ORDER BY Codigo"), {});
+    QSqlQuery physicians = Run(data_, QStringLiteral("SELECT \"Codigo\", \"Nome\" FROM \"Medicos\".\"Medicos\" ORDER BY \"Codigo\""), {});
     QTreeWidgetItem *current = nullptr;
     while (physicians.next()) {
         const int code = physicians.value(0).toInt();
@@ -579,8 +579,8 @@ void TfrmExames::RebuildTree(int patient) {
     if (!current) return;
     QList<QTreeWidgetItem *> patients;
     QSqlQuery listed = Run(data_,
-                           QStringLiteral("SELECT Codigo, Nome FROM Pacientes.Pacientes WHERE CodMedico = ? AND Codigo >= ? "
-                                          "ORDER BY Codigo"),
+                           QStringLiteral("SELECT \"Codigo\", \"Nome\" FROM \"Pacientes\".\"Pacientes\" WHERE \"CodMedico\" = ? AND \"Codigo\" >= ? "
+                                          "ORDER BY \"Codigo\""),
                            {currentPhysician_, firstListedPatient_});
     bool patientListed = false;
     while (listed.next()) {
@@ -592,7 +592,7 @@ void TfrmExames::RebuildTree(int patient) {
     }
     // A patient older than the listed ones, reached through the search, joins its physician's.
     if (patient != 0 && !patientListed) {
-        QSqlQuery older = Run(data_, QStringLiteral("SELECT Codigo, Nome FROM Pacientes.Pacientes WHERE Codigo = ? AND CodMedico = ?"),
+        QSqlQuery older = Run(data_, QStringLiteral("SELECT \"Codigo\", \"Nome\" FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ? AND \"CodMedico\" = ?"),
                               {patient, currentPhysician_});
         if (older.next()) {
             QTreeWidgetItem *node = NewNode(older.value(1).toString(), {patient, {}});
@@ -608,8 +608,10 @@ void TfrmExames::RebuildTree(int patient) {
     lswPrincipal_->clear();
     QList<QTreeWidgetItem *> exams;
     QSqlQuery rows = Run(data_,
-                         QStringLiteral("SELECT Codigo, Olho, Data, Hora, TipoExame FROM Exames.Exames WHERE CodPaciente = ? "
-                                        "ORDER BY CodPaciente, Codigo"),
+                         // The date and time as their ISO texts on either engine (the server gives them typed).
+                         QStringLiteral("SELECT \"Codigo\", \"Olho\", CAST(\"Data\" AS TEXT), CAST(\"Hora\" AS TEXT), \"TipoExame\" "
+                                        "FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ? "
+                                        "ORDER BY \"CodPaciente\", \"Codigo\""),
                          {patient});
     while (rows.next()) {
         const TInfoNode info{rows.value(0).toInt(), ExamKind(rows.value(4).toString())};
@@ -795,7 +797,7 @@ int TfrmExames::ActingPatient() const {
     const QListWidgetItem *item = lswPrincipal_->currentItem();
     if (item && item->isSelected()) {
         if (!item->data(kExamItemRole).toBool()) return InfoOf(item).code;
-        QSqlQuery owner = Run(data_, QStringLiteral("SELECT CodPaciente FROM Exames.Exames WHERE Codigo = ?"), {InfoOf(item).code});
+        QSqlQuery owner = Run(data_, QStringLiteral("SELECT \"CodPaciente\" FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?"), {InfoOf(item).code});
         return owner.next() ? owner.value(0).toInt() : 0;
     }
     return currentPatientName_.isEmpty() ? 0 : currentPatient_;
@@ -919,16 +921,16 @@ void TfrmExames::ExcluirPaciente() {
 
     const QString examDir = QString::fromStdString(PatientDirectory(config_.examsDir, code));
     if (QFileInfo(examDir).isDir()) RemoveDirectoryWithContent(examDir);
-    Run(data_, QStringLiteral("DELETE FROM Exames.Exames WHERE CodPaciente = ?"), {code});
+    Run(data_, QStringLiteral("DELETE FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?"), {code});
     if (!data_.tblLaudos.active()) data_.tblLaudos.Open();
     if (data_.tblLaudos.active()) {
         const QString reportDir = QDir(QString::fromStdString(config_.reportsDir)).filePath(QString::number(code));
-        QSqlQuery reports = Run(data_, QStringLiteral("SELECT Codigo FROM Laudos.Laudos WHERE CodPaciente = ?"), {code});
+        QSqlQuery reports = Run(data_, QStringLiteral("SELECT \"Codigo\" FROM \"Laudos\".\"Laudos\" WHERE \"CodPaciente\" = ?"), {code});
         QVariantList reportCodes;
         while (reports.next()) reportCodes.append(reports.value(0));
         for (const QVariant &report : reportCodes) {
             RemoveDirectoryWithContent(reportDir);
-            Run(data_, QStringLiteral("DELETE FROM Laudos.Laudos WHERE Codigo = ?"), {report});
+            Run(data_, QStringLiteral("DELETE FROM \"Laudos\".\"Laudos\" WHERE \"Codigo\" = ?"), {report});
         }
         data_.tblLaudos.Refresh();
     }
@@ -1160,7 +1162,7 @@ void TfrmExames::NovoPaciente() {
     if (data_.tblPacientes.state() != records::TableState::Browse) data_.tblPacientes.Cancel();
     if (!form.stored()) return;
     // The new row, when it was stored, is found by its name (the table keeps one row per name).
-    QSqlQuery stored = Run(data_, QStringLiteral("SELECT Codigo, CodMedico FROM Pacientes.Pacientes WHERE Nome = ?"),
+    QSqlQuery stored = Run(data_, QStringLiteral("SELECT \"Codigo\", \"CodMedico\" FROM \"Pacientes\".\"Pacientes\" WHERE \"Nome\" = ?"),
                            {form.typedName()});
     currentPhysician_ = physician;
     if (stored.next()) {
@@ -1203,7 +1205,7 @@ bool TfrmExames::ShowRegisteredPatient(const QString &name) {
     // The registered patient may belong to another physician or be older than the listed
     // ones: it is shown as a search result is.
     QSqlQuery patient = Run(
-        data_, QStringLiteral("SELECT Codigo, CodMedico FROM Pacientes.Pacientes WHERE orvia_fold(Nome) = orvia_fold(?)"),
+        data_, QStringLiteral("SELECT \"Codigo\", \"CodMedico\" FROM \"Pacientes\".\"Pacientes\" WHERE orvia_fold(\"Nome\") = orvia_fold(?)"),
         {name});
     if (!patient.next()) return false;
     searchMark_ = true;
