@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -99,5 +101,21 @@ private:
 
     records::DatabaseSettings settings_;
 };
+
+// The same tests on both backends: TEST_P on OnBothBackends<Fixture>, where Fixture has a
+// member `backend` its SetUp reads, instantiated with
+// INSTANTIATE_TEST_SUITE_P(Backends, Name, kBothBackends, BackendName).
+template <class Base>
+struct OnBothBackends : Base, ::testing::WithParamInterface<records::Backend> {
+    void SetUp() override {
+        this->backend = this->GetParam();
+        Base::SetUp();
+    }
+};
+
+inline const auto kBothBackends = ::testing::Values(records::Backend::SQLite, records::Backend::PostgreSQL);
+inline std::string BackendName(const ::testing::TestParamInfo<records::Backend> &info) {
+    return info.param == records::Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
 
 }  // namespace orvia::testing

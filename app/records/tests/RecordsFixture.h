@@ -101,19 +101,10 @@ struct RecordsFixture : ::testing::Test, Records {
     }
 };
 
-// The same tests on both backends: TEST_P on a fixture derived from this one, instantiated
-// with INSTANTIATE_TEST_SUITE_P(Backends, Name, kBothBackends, BackendName).
+// The same tests on both backends (TestServer.h).
 template <class Base = RecordsFixture>
-struct BackendFixture : Base, ::testing::WithParamInterface<Backend> {
-    void SetUp() override {
-        this->backend = this->GetParam();
-        Base::SetUp();
-    }
-};
-
-inline const auto kBothBackends = ::testing::Values(Backend::SQLite, Backend::PostgreSQL);
-inline std::string BackendName(const ::testing::TestParamInfo<Backend> &info) {
-    return info.param == Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
-}
+using BackendFixture = orvia::testing::OnBothBackends<Base>;
+using orvia::testing::BackendName;
+using orvia::testing::kBothBackends;
 
 }  // namespace orvia::records::testing

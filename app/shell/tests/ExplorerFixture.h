@@ -10,6 +10,7 @@
 #include "MapScan.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,9 @@
 namespace orvia::testing {
 
 struct ExplorerFixture : ::testing::Test {
+    records::Backend backend = records::Backend::SQLite;
     TempDir dir;
+    std::unique_ptr<TestServerDatabase> server;
     ScriptedUi ui;
     AppConfig config;
     std::unique_ptr<records::TDMPrincipal> dm;
@@ -48,14 +51,24 @@ struct ExplorerFixture : ::testing::Test {
         config.examplesDir = EXAMPLES_DIR;
         config.mapDir = Path("mapas");
         QFile::copy(QStringLiteral(AXIAL_LIBRARY), QString::fromStdString(Path("mapas")) + "/Axial" + LibrarySuffix());
-        records::CreateMissingTables(QString::fromStdString(config.databaseDir));
-        dm = std::make_unique<records::TDMPrincipal>(QString::fromStdString(config.databaseDir));
+        config.database.directory = QString::fromStdString(config.databaseDir);
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = TestServer(&why);
+            if (!running) GTEST_SKIP() << why.toStdString();
+            server = std::make_unique<TestServerDatabase>(*running);
+            config.database = server->settings();
+        } else {
+            records::CreateMissingTables(QString::fromStdString(config.databaseDir));
+        }
+        dm = std::make_unique<records::TDMPrincipal>(config.database);
         for (records::TTable *table : {&dm->tblMedicos, &dm->tblPacientes, &dm->tblExames, &dm->tblLaudos})
             ASSERT_TRUE(table->Open());
     }
     void TearDown() override {
         if (explorer) delete explorer.data();
         dm.reset();
+        server.reset();
     }
 
     // The explorer, shown (not modally) as the main window shows it.
@@ -115,7 +128,7 @@ struct ExplorerFixture : ::testing::Test {
         QSqlDatabase db = dm->database();
         db.transaction();
         QSqlQuery insert(db);
-        insert.prepare("INSERT INTO Pacientes.Pacientes (Nome, CodMedico) VALUES (?, ?)");
+        insert.prepare("INSERT INTO \"Pacientes\".\"Pacientes\" (\"Nome\", \"CodMedico\") VALUES (?, ?)");
         for (int i = 1; i <= count; ++i) {
             insert.addBindValue(QStringLiteral("Paciente %1").arg(i, 4, 10, QLatin1Char('0')));
             insert.addBindValue(physician);
@@ -135,7 +148,8 @@ struct ExplorerFixture : ::testing::Test {
     // Field `field` of exam `exam` as stored, "<gone>" when the row is not there.
     QString Stored(int exam, const char *field) {
         QSqlQuery query(dm->database());
-        query.prepare(QStringLiteral("SELECT %1 FROM Exames.Exames WHERE Codigo = ?").arg(QString::fromLatin1(field)));
+        query.prepare(QStringLiteral("SELECT %1 FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?")
+                          .arg(records::QuoteIdentifier(QString::fromLatin1(field))));
         query.addBindValue(exam);
         EXPECT_TRUE(query.exec());
         return query.next() ? query.value(0).toString() : QStringLiteral("<gone>");

@@ -14,7 +14,8 @@
 namespace orvia::testing {
 namespace {
 
-using Explorer = ExplorerFixture;
+// The explorer over the table files and over a clinic server alike.
+using Explorer = OnBothBackends<ExplorerFixture>;
 
 bool IsBlack(const QPixmap &pixmap) {
     const QImage image = pixmap.toImage();
@@ -24,7 +25,7 @@ bool IsBlack(const QPixmap &pixmap) {
     return true;
 }
 
-TEST_F(Explorer, ShowsPhysiciansAndThePatientsOfTheSelectedOne) {
+TEST_P(Explorer, ShowsPhysiciansAndThePatientsOfTheSelectedOne) {
     const int silva = AddPhysician("Dr. Silva");
     const int alves = AddPhysician("Dra. Alves");
     AddPatient("Maria", silva);
@@ -55,7 +56,7 @@ TEST_F(Explorer, ShowsPhysiciansAndThePatientsOfTheSelectedOne) {
     EXPECT_EQ(form.currentPatientName(), "João");
 }
 
-TEST_F(Explorer, ListsTheSixHundredAndOneMostRecentPatients) {
+TEST_P(Explorer, ListsTheSixHundredAndOneMostRecentPatients) {
     const int physician = AddPhysician("Dr. Silva");
     AddManyPatients(1000, physician);
     TfrmExames &form = Show();
@@ -69,13 +70,13 @@ TEST_F(Explorer, ListsTheSixHundredAndOneMostRecentPatients) {
     EXPECT_NE(Find(form.trwExplorar(), "Paciente 1000"), nullptr);
 
     // With at most 600 patients every one is listed.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo > ?", 400), 600);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" > ?", 400), 600);
     QSqlQuery trim(dm->database());
-    ASSERT_TRUE(trim.exec("DELETE FROM Pacientes.Pacientes WHERE Codigo <= 400"));
+    ASSERT_TRUE(trim.exec("DELETE FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" <= 400"));
     EXPECT_EQ(FirstListedPatientCode(*dm), 0);
 }
 
-TEST_F(Explorer, SortsAlphabeticallyIgnoringCaseOrInCreationOrder) {
+TEST_P(Explorer, SortsAlphabeticallyIgnoringCaseOrInCreationOrder) {
     const int physician = AddPhysician("Dr. Silva");
     AddPatient("bruno", physician);
     const int carla = AddPatient("Carla", physician);
@@ -106,7 +107,7 @@ TEST_F(Explorer, SortsAlphabeticallyIgnoringCaseOrInCreationOrder) {
     EXPECT_EQ(Children(tree, tree->topLevelItem(0)), (QStringList{"Ana", "bruno", "Carla"}));
 }
 
-TEST_F(Explorer, PatientAndExamLevelsFillTheListAndTheInformationPanel) {
+TEST_P(Explorer, PatientAndExamLevelsFillTheListAndTheInformationPanel) {
     const int silva = AddPhysician("Dr. Silva");
     const int alves = AddPhysician("Dra. Alves");
     const int patient = AddPatient("Carla", silva);
@@ -156,7 +157,7 @@ TEST_F(Explorer, PatientAndExamLevelsFillTheListAndTheInformationPanel) {
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Dr. Silva");
 }
 
-TEST_F(Explorer, MemosEditTheExamRowAndTheSaveButtonStoresIt) {
+TEST_P(Explorer, MemosEditTheExamRowAndTheSaveButtonStoresIt) {
     const int physician = AddPhysician("Dr. Silva");
     const int patient = AddPatient("Carla", physician);
     const int first = AddExam(patient, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
@@ -173,7 +174,7 @@ TEST_F(Explorer, MemosEditTheExamRowAndTheSaveButtonStoresIt) {
     EXPECT_TRUE(form.dbDiag()->toPlainText().isEmpty());
 
     QSqlQuery rows(dm->database());
-    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT Codigo, Diag, Observacao FROM Exames.Exames ORDER BY Codigo")));
+    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT \"Codigo\", \"Diag\", \"Observacao\" FROM \"Exames\".\"Exames\" ORDER BY \"Codigo\"")));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), first);
     EXPECT_EQ(rows.value(1).toString(), "Ceratocone incipiente");
@@ -183,7 +184,7 @@ TEST_F(Explorer, MemosEditTheExamRowAndTheSaveButtonStoresIt) {
     EXPECT_TRUE(rows.value(1).isNull() || rows.value(1).toString().isEmpty());
 }
 
-TEST_F(Explorer, DeletingExamsRemovesTheirFilesAndTheEmptyDirectoryOnly) {
+TEST_P(Explorer, DeletingExamsRemovesTheirFilesAndTheEmptyDirectoryOnly) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     const int other = AddPatient("Outro", physician);
@@ -210,7 +211,7 @@ TEST_F(Explorer, DeletingExamsRemovesTheirFilesAndTheEmptyDirectoryOnly) {
                                     PatientExamPaths(config.examsDir, carla, second).a})
         EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(config.examsDir, carla, first).a));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE Codigo = ?", second), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?", second), 0);
     // The node just above the deleted exam is selected: the other exam.
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "OD - 05/03/2024 14:02:09");
     EXPECT_EQ(ListCaptions(form.lswPrincipal()), QStringList{"OD - 05/03/2024 14:02:09"});
@@ -221,11 +222,11 @@ TEST_F(Explorer, DeletingExamsRemovesTheirFilesAndTheEmptyDirectoryOnly) {
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Carla");
     EXPECT_EQ(form.lswPrincipal()->count(), 0);
     // Another patient's exam is untouched.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE Codigo = ?", kept), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?", kept), 1);
     EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(config.examsDir, other, kept).m));
 }
 
-TEST_F(Explorer, DeletingAPatientRemovesItsExamsReportsAndDirectoriesOnly) {
+TEST_P(Explorer, DeletingAPatientRemovesItsExamsReportsAndDirectoriesOnly) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     const int other = AddPatient("Outro", physician);
@@ -254,19 +255,19 @@ TEST_F(Explorer, DeletingAPatientRemovesItsExamsReportsAndDirectoriesOnly) {
     EXPECT_FALSE(std::filesystem::exists(PatientDirectory(config.examsDir, carla)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(config.reportsDir) / std::to_string(carla)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(config.examsDir) / (std::to_string(carla) + "_")));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE CodPaciente = ?", carla), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE CodPaciente = ?", carla), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo = ?", carla), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?", carla), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Laudos\".\"Laudos\" WHERE \"CodPaciente\" = ?", carla), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ?", carla), 0);
     // The other patient keeps its row, exam, report and files; the list shows it alone.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo = ?", other), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE Codigo = ?", kept), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE Codigo = ?", keptReport), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ?", other), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?", kept), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Laudos\".\"Laudos\" WHERE \"Codigo\" = ?", keptReport), 1);
     EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(config.examsDir, other, kept).d));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(config.reportsDir) / std::to_string(other) / "1.rtf"));
     EXPECT_EQ(ListCaptions(form.lswPrincipal()), QStringList{"Outro"});
 }
 
-TEST_F(Explorer, DoubleClicksOpenTheMatchingNodes) {
+TEST_P(Explorer, DoubleClicksOpenTheMatchingNodes) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     AddExam(carla, "OS", QDate(2024, 3, 6), QTime(8, 0, 0));
@@ -286,7 +287,7 @@ TEST_F(Explorer, DoubleClicksOpenTheMatchingNodes) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(Explorer, ExamplesTabListsTheFixedTreeAndOpensAnExampleWithTheAxialMap) {
+TEST_P(Explorer, ExamplesTabListsTheFixedTreeAndOpensAnExampleWithTheAxialMap) {
     AddPhysician("Dr. Silva");
     TfrmExames &form = Show();
     form.pcExames()->setCurrentIndex(1);
@@ -348,7 +349,7 @@ TEST_F(Explorer, ExamplesTabListsTheFixedTreeAndOpensAnExampleWithTheAxialMap) {
     EXPECT_TRUE(form.tlbPaciente()->isVisible());
 }
 
-TEST_F(Explorer, MapButtonsNeedASelectedExamOrTwoItems) {
+TEST_P(Explorer, MapButtonsNeedASelectedExamOrTwoItems) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     AddExam(carla, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
@@ -366,7 +367,7 @@ TEST_F(Explorer, MapButtonsNeedASelectedExamOrTwoItems) {
     EXPECT_FALSE(form.button("btnMapaAxial")->toolTip().isEmpty());
 }
 
-TEST_F(Explorer, ClosingClosesTheTablesAndFreesTheWindow) {
+TEST_P(Explorer, ClosingClosesTheTablesAndFreesTheWindow) {
     AddPhysician("Dr. Silva");
     TfrmExames &form = Show();
     form.closeButton()->click();
@@ -378,7 +379,7 @@ TEST_F(Explorer, ClosingClosesTheTablesAndFreesTheWindow) {
 
 // Eight maps on an explorer 1280 pixels wide: the buttons show their pictures alone and every one lies
 // inside the toolbar, none behind its extension; on a wide explorer their captions come back.
-TEST_F(Explorer, EveryMapButtonStaysInViewOnANarrowWindow) {
+TEST_P(Explorer, EveryMapButtonStaysInViewOnANarrowWindow) {
     for (int i = 2; i <= 8; ++i)
         QFile::copy(QStringLiteral(AXIAL_LIBRARY), QString::fromStdString(Path("mapas")) + QString("/Mapa%1").arg(i) + LibrarySuffix());
     const int carla = AddPatient("Carla", AddPhysician("Dr. Silva"));
@@ -405,6 +406,8 @@ TEST_F(Explorer, EveryMapButtonStaysInViewOnANarrowWindow) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Explorer, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing
