@@ -17,7 +17,7 @@ namespace {
 
 using Nav = TDBNavigator::Button;
 
-struct CadastroMedicosTest : RegistrationFixture {
+struct CadastroMedicosWindow : RegistrationFixture {
     std::unique_ptr<TfrmCadastroMedicos> window;
 
     void TearDown() override {
@@ -54,13 +54,16 @@ struct CadastroMedicosTest : RegistrationFixture {
     static inline const Controls kEditing{false, false, false, true, true, false, "Cancelar"};
 };
 
+// The window over the table files and over a clinic server alike.
+using CadastroMedicosTest = OnBothBackends<CadastroMedicosWindow>;
+
 std::ostream &operator<<(std::ostream &out, const CadastroMedicosTest::Controls &c) {
     return out << "nav " << c.navigator << " adicionar " << c.adicionar << " alterar " << c.alterar << " excluir "
                << c.excluir << " atualizar " << c.atualizar << " localizar " << c.localizar << " \""
                << c.excluirCaption.toStdString() << "\"";
 }
 
-TEST_F(CadastroMedicosTest, AdicionarAlterarAtualizarAndCancelarSwitchBrowsingAndEditing) {
+TEST_P(CadastroMedicosTest, AdicionarAlterarAtualizarAndCancelarSwitchBrowsingAndEditing) {
     AddPhysician({"Dr. Artur Neves", "", "", "11111"});
     dm->tblMedicos.Close();  // the window opens the table itself
     TfrmCadastroMedicos &w = Open();
@@ -102,7 +105,7 @@ TEST_F(CadastroMedicosTest, AdicionarAlterarAtualizarAndCancelarSwitchBrowsingAn
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(CadastroMedicosTest, NavigatorMovesTheShownRowAndStopsAtTheEnds) {
+TEST_P(CadastroMedicosTest, NavigatorMovesTheShownRowAndStopsAtTheEnds) {
     for (const char *name : {"Dr. Caio", "Dra. Dora", "Dr. Ênio"}) AddPhysician({name, "", "", ""});
     TfrmCadastroMedicos &w = Open();
     TDBNavigator *nav = w.navigator();
@@ -126,7 +129,7 @@ TEST_F(CadastroMedicosTest, NavigatorMovesTheShownRowAndStopsAtTheEnds) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(CadastroMedicosTest, LeavingARowInEditAsksWhetherToSaveIt) {
+TEST_P(CadastroMedicosTest, LeavingARowInEditAsksWhetherToSaveIt) {
     AddPhysician({"Dr. Fausto", "", "", ""});
     enum class Leave { NavigatorNext, NavigatorFirst, Fechar, TitleBar };
     struct Case {
@@ -180,7 +183,7 @@ TEST_F(CadastroMedicosTest, LeavingARowInEditAsksWhetherToSaveIt) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(CadastroMedicosTest, ARefusedPhysicianStaysInEditWithItsWarning) {
+TEST_P(CadastroMedicosTest, ARefusedPhysicianStaysInEditWithItsWarning) {
     AddPhysician({"Dr. Hélio Matos", "", "", ""});
     struct Case {
         QString name;
@@ -213,7 +216,7 @@ TEST_F(CadastroMedicosTest, ARefusedPhysicianStaysInEditWithItsWarning) {
     }
 }
 
-TEST_F(CadastroMedicosTest, ExcluirAsksAndDeletesThePhysicianButNotItsPatients) {
+TEST_P(CadastroMedicosTest, ExcluirAsksAndDeletesThePhysicianButNotItsPatients) {
     const int ivo = AddPhysician({"Dr. Ivo Brandão", "", "", ""});
     const int julia = AddPhysician({"Dra. Júlia Reis", "", "", ""});
     for (const char *name : {"Karla", "Luiz"}) AddPatient(name, ivo);
@@ -249,7 +252,7 @@ TEST_F(CadastroMedicosTest, ExcluirAsksAndDeletesThePhysicianButNotItsPatients) 
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(CadastroMedicosTest, LocalizarRunsTheQueryAndLeavesTheShownPhysician) {
+TEST_P(CadastroMedicosTest, LocalizarRunsTheQueryAndLeavesTheShownPhysician) {
     for (const char *name : {"Dr. Nilo", "Dra. Olga", "Dr. Pedro"}) AddPhysician({name, "", "", ""});
     TfrmCadastroMedicos &w = Open();
     w.navigator()->BtnClick(Nav::Last);
@@ -271,7 +274,7 @@ TEST_F(CadastroMedicosTest, LocalizarRunsTheQueryAndLeavesTheShownPhysician) {
     EXPECT_EQ(State(), kBrowsing);
 }
 
-TEST_F(CadastroMedicosTest, HelpButtonAndF1OpenTheRegistrationPage) {
+TEST_P(CadastroMedicosTest, HelpButtonAndF1OpenTheRegistrationPage) {
     Open();
     Click("btnAjuda");
     QTest::keyClick(Button("btnAdicionar"), Qt::Key_F1);
@@ -279,6 +282,8 @@ TEST_F(CadastroMedicosTest, HelpButtonAndF1OpenTheRegistrationPage) {
     for (const QUrl &url : ui.opened) EXPECT_TRUE(url.toLocalFile().endsWith("/ajuda/AjudaCadastro.html"));
     EXPECT_TRUE(ui.dialogs.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CadastroMedicosTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing

@@ -17,12 +17,13 @@ namespace {
 
 const QString kNameRequired = QStringLiteral("É necessário o preenchimento do nome do paciente");
 
-struct CadastroPacientesTest : RegistrationFixture {
+struct CadastroPacientesWindow : RegistrationFixture {
     int physician = 0;
     std::unique_ptr<TfrmCadastroPacientes> window;
 
     void SetUp() override {
         RegistrationFixture::SetUp();
+        if (IsSkipped()) return;
         physician = AddPhysician({"Dr. Paulo Reis", "", "", ""});
     }
     void TearDown() override {
@@ -54,7 +55,10 @@ struct CadastroPacientesTest : RegistrationFixture {
     }
 };
 
-TEST_F(CadastroPacientesTest, OkStoresTheNewPatientWithItsPhysicianAndCloses) {
+// The window over the table files and over a clinic server alike.
+using CadastroPacientesTest = OnBothBackends<CadastroPacientesWindow>;
+
+TEST_P(CadastroPacientesTest, OkStoresTheNewPatientWithItsPhysicianAndCloses) {
     TfrmCadastroPacientes &w = OpenNew();
     EXPECT_EQ(w.windowTitle(), "Cadastro de Pacientes");
     EXPECT_FALSE(w.stored());
@@ -80,7 +84,7 @@ TEST_F(CadastroPacientesTest, OkStoresTheNewPatientWithItsPhysicianAndCloses) {
     EXPECT_EQ(patients.AsString("Rua"), "Rua das Flores, 10");
 }
 
-TEST_F(CadastroPacientesTest, OkStoresTheChangesOfALocatedPatientOnly) {
+TEST_P(CadastroPacientesTest, OkStoresTheChangesOfALocatedPatientOnly) {
     const int first = AddPatient("Davi Rocha", physician);
     const int second = AddPatient("Elisa Prates", physician);
     TfrmCadastroPacientes &w = OpenExisting(first);
@@ -102,7 +106,7 @@ TEST_F(CadastroPacientesTest, OkStoresTheChangesOfALocatedPatientOnly) {
     EXPECT_FALSE(again.isVisible());
 }
 
-TEST_F(CadastroPacientesTest, ARegisteredNameAsksWhetherToRenameOrLocate) {
+TEST_P(CadastroPacientesTest, ARegisteredNameAsksWhetherToRenameOrLocate) {
     AddPatient("Fabio Lopes", physician);
     struct Case {
         bool locate;
@@ -162,7 +166,7 @@ TEST_F(CadastroPacientesTest, ARegisteredNameAsksWhetherToRenameOrLocate) {
     }
 }
 
-TEST_F(CadastroPacientesTest, AnEmptyNameIsWarnedAndTheWindowKeepsTheOtherValues) {
+TEST_P(CadastroPacientesTest, AnEmptyNameIsWarnedAndTheWindowKeepsTheOtherValues) {
     TfrmCadastroPacientes &w = OpenNew();
     Edit("RG")->setText("7654321");
     Edit("Cidade")->setText("Natal");
@@ -185,7 +189,7 @@ TEST_F(CadastroPacientesTest, AnEmptyNameIsWarnedAndTheWindowKeepsTheOtherValues
     EXPECT_EQ(dm->tblPacientes.AsString("EstadoCivil"), "S");
 }
 
-TEST_F(CadastroPacientesTest, AnImpossibleDateKeepsTheWindowOpen) {
+TEST_P(CadastroPacientesTest, AnImpossibleDateKeepsTheWindowOpen) {
     TfrmCadastroPacientes &w = OpenNew();
     Edit("Nome")->setText("Hugo Tavares");
     Edit("DataNascimento")->setText("31/02/1990");
@@ -200,7 +204,7 @@ TEST_F(CadastroPacientesTest, AnImpossibleDateKeepsTheWindowOpen) {
     EXPECT_EQ(dm->tblPacientes.AsDate("DataNascimento"), QDate(1990, 2, 28));
 }
 
-TEST_F(CadastroPacientesTest, ClosingWithUnsavedTypingAsksAndCountsAsStoredEitherWay) {
+TEST_P(CadastroPacientesTest, ClosingWithUnsavedTypingAsksAndCountsAsStoredEitherWay) {
     const int existing = AddPatient("Iara Campos", physician);
     struct Case {
         bool newRow;
@@ -249,7 +253,7 @@ TEST_F(CadastroPacientesTest, ClosingWithUnsavedTypingAsksAndCountsAsStoredEithe
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(CadastroPacientesTest, SavingOnCloseThatFailsKeepsTheWindowOpen) {
+TEST_P(CadastroPacientesTest, SavingOnCloseThatFailsKeepsTheWindowOpen) {
     TfrmCadastroPacientes &w = OpenNew();
     Edit("Cidade")->setText("Manaus");  // no name
     ui.answers = {ui::DialogAnswer::Yes};
@@ -260,7 +264,7 @@ TEST_F(CadastroPacientesTest, SavingOnCloseThatFailsKeepsTheWindowOpen) {
     EXPECT_EQ(Edit("Cidade")->text(), "Manaus");
 }
 
-TEST_F(CadastroPacientesTest, CancelarDropsTheTypingWithoutAsking) {
+TEST_P(CadastroPacientesTest, CancelarDropsTheTypingWithoutAsking) {
     const int existing = AddPatient("Laura Dias", physician);
     for (bool newRow : {true, false}) {
         TfrmCadastroPacientes &w = newRow ? OpenNew() : OpenExisting(existing);
@@ -274,7 +278,7 @@ TEST_F(CadastroPacientesTest, CancelarDropsTheTypingWithoutAsking) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(CadastroPacientesTest, HelpButtonAndF1OpenTheRegistrationPage) {
+TEST_P(CadastroPacientesTest, HelpButtonAndF1OpenTheRegistrationPage) {
     TfrmCadastroPacientes &w = OpenNew();
     QTest::mouseClick(w.btnAjuda(), Qt::LeftButton);
     QTest::keyClick(Edit("Nome"), Qt::Key_F1);
@@ -282,6 +286,8 @@ TEST_F(CadastroPacientesTest, HelpButtonAndF1OpenTheRegistrationPage) {
     for (const QUrl &url : ui.opened) EXPECT_TRUE(url.toLocalFile().endsWith("/ajuda/AjudaCadastro.html")) << url.toString().toStdString();
     EXPECT_TRUE(ui.dialogs.empty());  // the page exists
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CadastroPacientesTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing

@@ -13,11 +13,12 @@
 namespace orvia::testing {
 namespace {
 
-struct ConsultaTest : RegistrationFixture {
+struct ConsultaWindow : RegistrationFixture {
     std::unique_ptr<TfrmConsulta> window;
 
     void SetUp() override {
         RegistrationFixture::SetUp();
+        if (IsSkipped()) return;
         // Each search field singles out different physicians; a match inside a field is no match.
         AddPhysician({"Ana Lima", "12.345", "11122", "SP1234"});
         AddPhysician({"Mariana Ana", "9912", "22211", "rj55"});
@@ -51,7 +52,10 @@ struct ConsultaTest : RegistrationFixture {
     }
 };
 
-TEST_F(ConsultaTest, ConsultarAgoraIsEnabledOnlyWithText) {
+// The window over the table files and over a clinic server alike.
+using ConsultaTest = OnBothBackends<ConsultaWindow>;
+
+TEST_P(ConsultaTest, ConsultarAgoraIsEnabledOnlyWithText) {
     TfrmConsulta &w = Open();
     EXPECT_EQ(w.windowTitle(), "Assistente de Consulta");
     EXPECT_TRUE(w.option(0)->isChecked());
@@ -64,7 +68,7 @@ TEST_F(ConsultaTest, ConsultarAgoraIsEnabledOnlyWithText) {
     EXPECT_EQ(w.lvResultado()->topLevelItemCount(), 0);
 }
 
-TEST_F(ConsultaTest, EachFieldFindsThePhysiciansItBeginsWithIgnoringCase) {
+TEST_P(ConsultaTest, EachFieldFindsThePhysiciansItBeginsWithIgnoringCase) {
     struct Case {
         int option;
         QString text;
@@ -92,7 +96,7 @@ TEST_F(ConsultaTest, EachFieldFindsThePhysiciansItBeginsWithIgnoringCase) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(ConsultaTest, ResultShowsFourEqualColumnsAndLeavesTheTableAsFound) {
+TEST_P(ConsultaTest, ResultShowsFourEqualColumnsAndLeavesTheTableAsFound) {
     dm->tblMedicos.Last();
     const int current = dm->tblMedicos.Key();
     TfrmConsulta &w = Open();
@@ -115,7 +119,7 @@ TEST_F(ConsultaTest, ResultShowsFourEqualColumnsAndLeavesTheTableAsFound) {
     EXPECT_EQ(dm->tblMedicos.Key(), current);
 }
 
-TEST_F(ConsultaTest, DoubleClickOnARowClosesWithOkAndFecharWithout) {
+TEST_P(ConsultaTest, DoubleClickOnARowClosesWithOkAndFecharWithout) {
     TfrmConsulta &w = Open();
     w.edtPesquisa()->setText("a");
     QTest::mouseClick(w.btnConsultar(), Qt::LeftButton);
@@ -133,6 +137,8 @@ TEST_F(ConsultaTest, DoubleClickOnARowClosesWithOkAndFecharWithout) {
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(again.result(), QDialog::Rejected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConsultaTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing

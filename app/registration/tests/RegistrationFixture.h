@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -46,7 +47,9 @@ private:
 };
 
 struct RegistrationFixture : ::testing::Test {
+    records::Backend backend = records::Backend::SQLite;
     TempDir dir;
+    std::unique_ptr<TestServerDatabase> server;
     ScriptedUi ui;
     std::unique_ptr<records::TDMPrincipal> dm;
 
@@ -55,12 +58,23 @@ struct RegistrationFixture : ::testing::Test {
 
     void SetUp() override {
         const QString databaseDir = QString::fromStdString(dir / "db");
-        records::CreateMissingTables(databaseDir);
-        dm = std::make_unique<records::TDMPrincipal>(databaseDir);
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = TestServer(&why);
+            if (!running) GTEST_SKIP() << why.toStdString();
+            server = std::make_unique<TestServerDatabase>(*running);
+            dm = std::make_unique<records::TDMPrincipal>(server->settings());
+        } else {
+            records::CreateMissingTables(databaseDir);
+            dm = std::make_unique<records::TDMPrincipal>(databaseDir);
+        }
         ASSERT_TRUE(dm->tblMedicos.Open());
         ASSERT_TRUE(dm->tblPacientes.Open());
     }
-    void TearDown() override { dm.reset(); }
+    void TearDown() override {
+        dm.reset();
+        server.reset();
+    }
 
     struct Physician {
         QString nome, rg, cic, crm;
@@ -87,7 +101,7 @@ struct RegistrationFixture : ::testing::Test {
     // object so that its current row and state stay as they are.
     std::vector<QString> Column(const records::TTable &table, const QString &field) const {
         QSqlQuery query(dm->database());
-        const QString sql = QStringLiteral("SELECT %2 FROM %1.%1 ORDER BY Codigo").arg(table.tableName(), field);
+        const QString sql = QStringLiteral("SELECT %2 FROM %1 ORDER BY \"Codigo\"").arg(table.Qualified(), records::QuoteIdentifier(field));
         EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
         std::vector<QString> values;
         while (query.next()) values.push_back(query.value(0).toString());
