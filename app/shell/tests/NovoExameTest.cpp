@@ -7,6 +7,7 @@
 #include "Schema.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "TestServer.h"
 #include "VirtualInstrument.h"
 
 #include <QApplication>
@@ -28,8 +29,10 @@
 namespace orvia {
 namespace {
 
-struct NovoExameTest : ::testing::Test {
+struct NovoExameWindow : ::testing::Test {
+    records::Backend backend = records::Backend::SQLite;
     testing::TempDir dir;
+    std::unique_ptr<testing::TestServerDatabase> server;
     testing::ScriptedUi ui;
     AppConfig config;
     std::unique_ptr<records::TDMPrincipal> dm;
@@ -44,8 +47,16 @@ struct NovoExameTest : ::testing::Test {
         config.mapDir = dir / "mapas";
         config.captureModule = std::string(OPENER_PLUGIN_DIR) + "/Captura.so";
         config.processingModule = PROCESSAMENTO_LIBRARY;
-        records::CreateMissingTables(QString::fromStdString(dir / "db"));
-        dm = std::make_unique<records::TDMPrincipal>(QString::fromStdString(dir / "db"));
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = testing::TestServer(&why);
+            if (!running) GTEST_SKIP() << why.toStdString();
+            server = std::make_unique<testing::TestServerDatabase>(*running);
+            dm = std::make_unique<records::TDMPrincipal>(server->settings());
+        } else {
+            records::CreateMissingTables(QString::fromStdString(dir / "db"));
+            dm = std::make_unique<records::TDMPrincipal>(QString::fromStdString(dir / "db"));
+        }
         for (records::TTable *table : {&dm->tblMedicos, &dm->tblPacientes, &dm->tblExames}) ASSERT_TRUE(table->Open());
         dm->tblMedicos.Append();
         dm->tblMedicos.SetValue("Nome", "Dra. Alves");
@@ -64,6 +75,7 @@ struct NovoExameTest : ::testing::Test {
     void TearDown() override {
         form.reset();
         dm.reset();
+        server.reset();
         for (const char *name : {"ORVIA_TEST_PLUGIN_LOG", "ORVIA_TEST_CAPTURE_FILE", "ORVIA_TEST_CAPTURE_BYTES"}) qunsetenv(name);
     }
     // The next capture hands back the virtual instrument's image of a normal cornea, the eye
@@ -96,7 +108,10 @@ struct NovoExameTest : ::testing::Test {
     }
 };
 
-TEST_F(NovoExameTest, CapturePassesTheEyeNumberAndNeedsTenBytes) {
+// The new-exam window over the table files and over a clinic server alike.
+using NovoExameTest = testing::OnBothBackends<NovoExameWindow>;
+
+TEST_P(NovoExameTest, CapturePassesTheEyeNumberAndNeedsTenBytes) {
     EXPECT_EQ(form->windowTitle(), "Assitente para criação de exame");
     form->executar(1)->click();
     form->executar(0)->click();
@@ -116,7 +131,7 @@ TEST_F(NovoExameTest, CapturePassesTheEyeNumberAndNeedsTenBytes) {
     EXPECT_EQ(form->eye(0).step, 2);
 }
 
-TEST_F(NovoExameTest, RightEyeFromCaptureToStoredExamWithItsOwnPupil) {
+TEST_P(NovoExameTest, RightEyeFromCaptureToStoredExamWithItsOwnPupil) {
     UseMapPlugin("Axial");
     form->executar(1)->click();  // capture
     form->executar(1)->click();  // rings
@@ -149,7 +164,7 @@ TEST_F(NovoExameTest, RightEyeFromCaptureToStoredExamWithItsOwnPupil) {
     ASSERT_FALSE(ui.dialogs.empty());
     EXPECT_EQ(ui.dialogs.back().text, "Exame gravado com sucesso");
     QSqlQuery row(dm->database());
-    ASSERT_TRUE(row.exec("SELECT Codigo, Olho, Diag, CodPaciente FROM Exames.Exames"));
+    ASSERT_TRUE(row.exec("SELECT \"Codigo\", \"Olho\", \"Diag\", \"CodPaciente\" FROM \"Exames\".\"Exames\""));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(1).toString(), "OD");
     EXPECT_EQ(row.value(2).toString(), "Normal");
@@ -168,7 +183,7 @@ TEST_F(NovoExameTest, RightEyeFromCaptureToStoredExamWithItsOwnPupil) {
     EXPECT_EQ(form->eye(0).step, 3);
 }
 
-TEST_F(NovoExameTest, ABlueLabelRedoesItsStepAndARedOneDoesNothing) {
+TEST_P(NovoExameTest, ABlueLabelRedoesItsStepAndARedOneDoesNothing) {
     UseMapPlugin("Axial");
     form->executar(1)->click();
     form->executar(1)->click();
@@ -184,26 +199,26 @@ TEST_F(NovoExameTest, ABlueLabelRedoesItsStepAndARedOneDoesNothing) {
     EXPECT_FALSE(form->checkMark(1, 2)->isVisible());
 }
 
-TEST_F(NovoExameTest, AStepThatFailsWithAnErrorCanBeRunAgain) {
+TEST_P(NovoExameTest, AStepThatFailsWithAnErrorCanBeRunAgain) {
     UseMapPlugin("Axial");
     form->executar(1)->click();
     form->executar(1)->click();
     ASSERT_EQ(form->eye(1).step, 3);
     // The map's header reads the physician's name: a damaged database fails the step.
     QSqlQuery rename(dm->database());
-    ASSERT_TRUE(rename.exec("ALTER TABLE Medicos.Medicos RENAME TO Estragada"));
+    ASSERT_TRUE(rename.exec("ALTER TABLE \"Medicos\".\"Medicos\" RENAME TO \"Estragada\""));
     form->executar(1)->click();
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(form->eye(1).step, 3);
     EXPECT_TRUE(form->executar(1)->isEnabled());
 
-    ASSERT_TRUE(rename.exec("ALTER TABLE Medicos.Estragada RENAME TO Medicos"));
+    ASSERT_TRUE(rename.exec("ALTER TABLE \"Medicos\".\"Estragada\" RENAME TO \"Medicos\""));
     form->executar(1)->click();
     EXPECT_EQ(form->eye(1).step, 4);
     EXPECT_TRUE(Contains(Log(), "header Dra. Alves"));
 }
 
-TEST_F(NovoExameTest, ARefusedFrameSaysWhyAndTheStepCanRunAgain) {
+TEST_P(NovoExameTest, ARefusedFrameSaysWhyAndTheStepCanRunAgain) {
     instrument::CameraSettings lids;
     lids.upperLid = 0.6;
     lids.lowerLid = 0.6;
@@ -242,7 +257,7 @@ TEST_F(NovoExameTest, ARefusedFrameSaysWhyAndTheStepCanRunAgain) {
     EXPECT_TRUE(form->refusal(1)->text().isEmpty());
 }
 
-TEST_F(NovoExameTest, ClosingWithACapturedEyeNotSavedAsksFirst) {
+TEST_P(NovoExameTest, ClosingWithACapturedEyeNotSavedAsksFirst) {
     const auto question = [&] {
         return std::count_if(ui.dialogs.begin(), ui.dialogs.end(),
                              [](const ui::DialogRequest &r) { return r.text == "Descartar o exame não gravado?"; });
@@ -279,7 +294,7 @@ TEST_F(NovoExameTest, ClosingWithACapturedEyeNotSavedAsksFirst) {
     EXPECT_EQ(question(), 4);
 }
 
-TEST_F(NovoExameTest, ClosingAfterTheCapturedEyesAreSavedAsksNothing) {
+TEST_P(NovoExameTest, ClosingAfterTheCapturedEyesAreSavedAsksNothing) {
     UseMapPlugin("Axial");
     for (int step = 1; step <= 4; ++step) form->executar(1)->click();
     ASSERT_EQ(form->eye(1).step, 5);
@@ -289,7 +304,7 @@ TEST_F(NovoExameTest, ClosingAfterTheCapturedEyesAreSavedAsksNothing) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
+TEST_P(NovoExameTest, TangencialLoadsItsOwnLibrary) {
     UseMapPlugin("Tangencial");  // no Axial in the map directory
     form->executar(0)->click();
     form->executar(0)->click();
@@ -310,7 +325,7 @@ TEST_F(NovoExameTest, TangencialLoadsItsOwnLibrary) {
 namespace orvia {
 namespace {
 
-TEST_F(NovoExameTest, TheLeftEyeIsStoredAsOsWithTheTextsOfItsOwnBoxes) {
+TEST_P(NovoExameTest, TheLeftEyeIsStoredAsOsWithTheTextsOfItsOwnBoxes) {
     UseMapPlugin("Axial");
     for (int step = 0; step < 3; ++step) form->executar(0)->click();
     ASSERT_EQ(form->eye(0).step, 4);
@@ -319,7 +334,7 @@ TEST_F(NovoExameTest, TheLeftEyeIsStoredAsOsWithTheTextsOfItsOwnBoxes) {
     form->diagnosis(1)->setPlainText("texto do olho direito");
     form->executar(0)->click();
     QSqlQuery row(dm->database());
-    ASSERT_TRUE(row.exec("SELECT Olho, Diag, Observacao, TipoExame FROM Exames.Exames"));
+    ASSERT_TRUE(row.exec("SELECT \"Olho\", \"Diag\", \"Observacao\", \"TipoExame\" FROM \"Exames\".\"Exames\""));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), "OS");
     EXPECT_EQ(row.value(1).toString(), "Astigmatismo regular");
@@ -337,7 +352,7 @@ namespace {
 
 // The client positions of the collapsed form (as shown), the expanded one (after a map) and the
 // collapsed one again (after a save).
-TEST_F(NovoExameTest, CollapsedAndExpandedLayoutsPlaceTheLowerItems) {
+TEST_P(NovoExameTest, CollapsedAndExpandedLayoutsPlaceTheLowerItems) {
     UseMapPlugin("Axial");
     struct Item {
         const char *name;
@@ -380,7 +395,7 @@ TEST_F(NovoExameTest, CollapsedAndExpandedLayoutsPlaceTheLowerItems) {
 namespace orvia {
 namespace {
 
-TEST_F(NovoExameTest, F1OpensTheNewExamHelp) {
+TEST_P(NovoExameTest, F1OpensTheNewExamHelp) {
     dir.Write("ajuda/AjudaNovoExame.html", "<html></html>");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -389,6 +404,8 @@ TEST_F(NovoExameTest, F1OpensTheNewExamHelp) {
     ASSERT_EQ(ui.opened.size(), 1u);
     EXPECT_TRUE(ui.opened[0].toLocalFile().endsWith("ajuda/AjudaNovoExame.html")) << ui.opened[0].toString().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, NovoExameTest, testing::kBothBackends, testing::BackendName);
 
 }  // namespace
 }  // namespace orvia
