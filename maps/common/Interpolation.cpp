@@ -39,18 +39,34 @@ void SplineSecondDerivatives(const double *x, const double *y, std::size_t n, do
     for (std::size_t k = n - 1; k-- > 0;) y2[k] = y2[k] * y2[k + 1] + u[k];
 }
 
+// The cubic of one interval, its ends, values and curvatures held so that the samples of
+// the interval read nothing else.
+class SplinePiece {
+public:
+    SplinePiece(const double *x, const double *y, const double *y2, std::size_t klo, std::size_t khi)
+        : xlo_(x[klo]), xhi_(x[khi]), ylo_(y[klo]), yhi_(y[khi]), y2lo_(y2[klo]), y2hi_(y2[khi]), h_(xhi_ - xlo_),
+          hh_(h_ * h_) {
+        if (h_ == 0.0) throw InterpolationError();
+    }
+
+    double operator()(double t) const {
+        // The two weights in one two-lane division (each lane rounds as the scalar division would):
+        // the divisions bound the speed of the whole interpolation.
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair weights = Pair{xhi_ - t, t - xlo_} / Pair{h_, h_};
+        const double a = weights[0];
+        const double b = weights[1];
+        return a * ylo_ + b * yhi_ + ((a * a * a - a) * y2lo_ + (b * b * b - b) * y2hi_) * hh_ / 6.0;
+    }
+
+private:
+    double xlo_, xhi_, ylo_, yhi_, y2lo_, y2hi_, h_, hh_;
+};
+
 // The cubic of the interval klo..khi at t.
 inline double SplineCubic(const double *x, const double *y, const double *y2, std::size_t klo, std::size_t khi,
                           double t) {
-    const double h = x[khi] - x[klo];
-    if (h == 0.0) throw InterpolationError();
-    // The two weights in one two-lane division (each lane rounds as the scalar division would):
-    // the divisions bound the speed of the whole interpolation.
-    using Pair = double __attribute__((vector_size(16)));
-    const Pair weights = Pair{x[khi] - t, t - x[klo]} / Pair{h, h};
-    const double a = weights[0];
-    const double b = weights[1];
-    return a * y[klo] + b * y[khi] + ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6.0;
+    return SplinePiece(x, y, y2, klo, khi)(t);
 }
 
 // The interval klo..klo + 1 holding t by bisection over n >= 2 abscissae (the first or the last
@@ -119,21 +135,36 @@ void InterpolateMeridians(const MeridianGrid &d, const MeridianGrid &m, const Me
         bool increasing = true;
         for (std::size_t i = 1; i < n; ++i) increasing = increasing && x[i] > x[i - 1];
         const int meridian = k + 1;
-        std::size_t klo = 0;
         // The samples run from the first ring's radius to the last one's, but only over the
         // grid: radius t rounds to a sample up to kPolarRadii - 0.5, and a first radius below
         // the grid starts at the grid's first step, so that no radius in a file, however
         // far, holds the loop (and a step too small to move t cannot occur).
+        const double end = x[c];
+        constexpr double kLastRadius = kPolarRadii - 0.5;
         double t = x[0];
         if (t < -0.5) t += std::ceil((-0.5 - t) / step) * step;
-        for (; t < x[c] && t <= kPolarRadii - 0.5; t += step) {
+        const auto sample = [&](double power) {
             const long r = RoundHalfEven(t);
-            if (r < 0 || r >= kPolarRadii) continue;
-            // As CubicSpline::AtRising: walking forward with rising radii, else bisecting.
-            klo = increasing ? WalkedInterval(x, n, klo, t) : BisectedInterval(x, n, t);
-            const double power = RoundTwoDecimals(SplineCubic(x, y, y2, klo, klo + 1, t));
+            if (r < 0 || r >= kPolarRadii) return;
+            power = RoundTwoDecimals(power);
             // A spline through coinciding rings has no finite values: no sample there.
             grid.SetPower(meridian, static_cast<int>(r), std::isfinite(power) ? power : 0.0);
+        };
+        if (!increasing) {
+            for (; t < end && t <= kLastRadius; t += step) {
+                const std::size_t interval = BisectedInterval(x, n, t);
+                sample(SplineCubic(x, y, y2, interval, interval + 1, t));
+            }
+            continue;
+        }
+        // Rising radii walk forward through the intervals, as CubicSpline::AtRising, each
+        // interval taking all its samples at once with its ends and curvatures held.
+        std::size_t klo = 0;
+        while (t < end && t <= kLastRadius) {
+            klo = WalkedInterval(x, n, klo, t);
+            const double limit = klo + 2 < n ? x[klo + 1] : end;  // the last interval runs on to ring c
+            const SplinePiece piece(x, y, y2, klo, klo + 1);
+            for (; t < limit && t < end && t <= kLastRadius; t += step) sample(piece(t));
         }
     }
 }

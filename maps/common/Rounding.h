@@ -35,16 +35,20 @@ inline double Hundredths(double n) {
 }
 
 // Two decimals, halves away from zero (43.125 -> 43.13). A value within a hair of a half
-// (the binary form of 1.005 is 1.00499999...) counts as the half it stands for.
+// (the binary form of 1.005 is 1.00499999...) counts as the half it stands for. Worked on the
+// magnitude: its whole hundredths go up by one from a fraction just short of a half onwards
+// (a fraction away from a half rounds to the nearest one, a fraction at a half away from
+// zero), without a second rounding step or a branch on the fraction.
 inline double RoundTwoDecimals(double value) {
     const double scaled = value * 100.0;
-    if (!(std::fabs(scaled) < 2251799813685248.0)) return value;  // NaN, infinite or beyond 2^51
-    const double whole = static_cast<double>(static_cast<long long>(scaled));  // towards zero
-    const double fraction = std::fabs(scaled - whole);
-    double rounded;
-    if (std::fabs(fraction - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) rounded = whole + (scaled < 0 ? -1.0 : 1.0);
-    else rounded = static_cast<double>(RoundHalfEven(scaled));  // not a half: the nearest integer
-    return Hundredths(rounded);
+    const double magnitude = std::fabs(scaled);
+    if (!(magnitude < 2251799813685248.0)) return value;  // NaN, infinite or beyond 2^51
+    const long long whole = static_cast<long long>(magnitude);  // towards zero
+    const double fraction = magnitude - static_cast<double>(whole);  // exact
+    const long long rounded = whole + (fraction - 0.5 > -1e-9 * std::max(1.0, magnitude) ? 1 : 0);
+    if (static_cast<unsigned long long>(rounded) < kHundredths.size())
+        return scaled < 0 ? 0.0 - kHundredths[static_cast<std::size_t>(rounded)] : kHundredths[static_cast<std::size_t>(rounded)];  // 0 - 0 is +0
+    return static_cast<double>(scaled < 0 ? -rounded : rounded) / 100.0;
 }
 
 }  // namespace orvia::maps

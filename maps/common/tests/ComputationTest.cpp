@@ -96,6 +96,25 @@ TEST(InterpolateMeridians, TabledHundredthsAreTheDivisionsQuotients) {
     EXPECT_EQ(RoundTwoDecimals(-43.125), -43.13);
 }
 
+// Both signs round alike, a value a hair short of a half counts as the half but one clearly
+// short of it does not, a negative that rounds to nothing gives plain zero, and what cannot be
+// scaled comes back as it was.
+TEST(InterpolateMeridians, RoundingAtTheEdges) {
+    const struct {
+        double value;
+        double rounded;
+    } cases[] = {{0.125, 0.13},      {-0.125, -0.13},  {0.12499, 0.12},      {-0.12499, -0.12},
+                 {2.0049999999, 2.01}, {2.00499, 2.0}, {163.845, 163.85},    {-163.845, -163.85},
+                 {250.005, 250.01},  {-250.005, -250.01}, {-0.004, 0.0},     {0.004, 0.0},
+                 {1e300, 1e300},     {-1e300, -1e300}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(RoundTwoDecimals(c.value), c.rounded) << c.value;
+        EXPECT_EQ(std::signbit(RoundTwoDecimals(c.value)), std::signbit(c.rounded)) << c.value;
+    }
+    EXPECT_TRUE(std::isnan(RoundTwoDecimals(std::nan(""))));
+    EXPECT_EQ(RoundTwoDecimals(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+}
+
 TEST(InterpolateMeridians, CoincidingRingsStopTheComputation) {
     // Rings 14 and 15 coincide: the samples between rings 15 and 16 fall in a zero-width interval.
     MapExam exam = SphereExam();
