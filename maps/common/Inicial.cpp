@@ -193,8 +193,10 @@ TfrmMapa::TfrmMapa(const MapModuleKind &kind, MapWindowInput input, QWidget *par
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TfrmMapa::HelpClick);
 
-    ApplyScale(1.0);
+    // The look at the size the window opens at, so the style sheet is not set twice (at the
+    // design size, then at the screen's) before the first paint.
     if (QScreen *screen = parent ? parent->screen() : this->screen()) setGeometry(screen->availableGeometry());
+    ApplyScale(testAttribute(Qt::WA_Resized) ? MapWindowScale(size()) : 1.0);
 }
 
 void TfrmMapa::resizeEvent(QResizeEvent *event) {
@@ -800,17 +802,22 @@ void TfrmMapa::Prepare() {
 int TfrmMapa::currentTab() const { return pages_->currentIndex(); }
 
 void TfrmMapa::ShowViews() {
-    colourView_->SetImage(views_->view(MapTab::Colour));
-    numericView_->SetImage(views_->view(MapTab::Numeric));
-    thresholdView_->SetImage(views_->view(MapTab::Threshold));
+    // Only the tab on screen gets its map picture (drawn on demand by the views); the others
+    // get theirs when they are shown.
+    switch (static_cast<MapTab>(currentTab())) {
+    case MapTab::Colour: colourView_->SetImage(views_->view(MapTab::Colour)); break;
+    case MapTab::Numeric: numericView_->SetImage(views_->view(MapTab::Numeric)); break;
+    case MapTab::Threshold: thresholdView_->SetImage(views_->view(MapTab::Threshold)); break;
+    case MapTab::Absolute:
+        if (absoluteView_) absoluteView_->SetImage(views_->view(MapTab::Absolute));
+        break;
+    default: break;
+    }
     const QPixmap legend15 = QPixmap::fromImage(views_->legend15());
     colourLegend_->setPixmap(legend15);
     numericLegend_->setPixmap(legend15);
     surfaceLegend_->setPixmap(legend15);
-    if (absoluteView_) {
-        absoluteView_->SetImage(views_->view(MapTab::Absolute));
-        absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
-    }
+    if (absoluteLegend_) absoluteLegend_->setPixmap(QPixmap::fromImage(views_->legend25()));
     if (profileMap_) profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(profileBar_->value())));
     if (spotView_) {
         spotView_->SetImage(views_->spot());
@@ -892,6 +899,7 @@ void TfrmMapa::PageChange(int index) {
     if (tab == MapTab::Colour) OptionToggled();
     if (tab == MapTab::Surface3D) EnsureSurface();
     if (tab == MapTab::Profile && kind_.elevation) EnsureProfile();
+    if (prepared_) ShowViews();
 }
 
 void TfrmMapa::OptionsClick() { optionsMenu_->popup(optionsButton_->mapToGlobal(QPoint(0, 0))); }

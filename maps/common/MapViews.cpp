@@ -59,8 +59,7 @@ bool MapViews::SetZoom(double zoom) {
                             ? frontal_->scaled(transform_.DisplaySize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             : QImage();
     if (computed_) {
-        BuildRasters();
-        ComposeAll();
+        Invalidate(true);
         BuildLegends(0, 0);
         BuildSpot();
     }
@@ -111,8 +110,7 @@ void MapViews::BuildAll() {
                                     std::max(thresholdMinimum_, thresholdMaximum_));
 
     computed_ = true;
-    BuildRasters();
-    ComposeAll();
+    Invalidate(true);
     BuildLegends(0, 0);
     BuildSpot();
 }
@@ -133,13 +131,44 @@ SpotReadout MapViews::SpotAt(QPoint displayed) const {
     return SpotReadoutAt(SpotGeometryOf(*trace_, exam_.mmPerPixel, spot_.width(), spot_.height()), displayed.x(), displayed.y());
 }
 
-const QImage &MapViews::view(MapTab tab) const {
+MapViews::Picture MapViews::PictureOf(MapTab tab) {
     switch (tab) {
-    case MapTab::Numeric: return numericView_;
-    case MapTab::Threshold: return thresholdView_;
-    case MapTab::Absolute: return absoluteView_;
-    default: return colourView_;
+    case MapTab::Numeric: return kNumericPicture;
+    case MapTab::Threshold: return kThresholdPicture;
+    case MapTab::Absolute: return kAbsolutePicture;
+    default: return kColourPicture;
     }
+}
+
+const QImage &MapViews::view(MapTab tab) const { return Drawn(PictureOf(tab)); }
+
+const QImage &MapViews::Raster(Picture picture) const {
+    LazyPicture &p = pictures_[picture];
+    if (p.rasterStale) {
+        p.raster = DrawRaster(picture);
+        p.rasterStale = false;
+        p.viewStale = true;
+    }
+    return p.raster;
+}
+
+QImage &MapViews::Drawn(Picture picture) const {
+    Raster(picture);
+    LazyPicture &p = pictures_[picture];
+    if (p.viewStale) {
+        Compose(picture);
+        p.viewStale = false;
+    }
+    return p.view;
+}
+
+void MapViews::InvalidatePicture(Picture picture, bool raster) {
+    pictures_[picture].viewStale = true;
+    if (raster) pictures_[picture].rasterStale = true;
+}
+
+void MapViews::Invalidate(bool rasters) {
+    for (int picture = 0; picture < kPictures; ++picture) InvalidatePicture(static_cast<Picture>(picture), rasters);
 }
 
 std::array<QString, 3> KeratometryLines(const KeratometryReading &k, const QString &suffix) {
@@ -173,23 +202,29 @@ QImage MapViews::ThresholdRaster() const {
                        results_->grid, {Colouring::Threshold, nullptr, thresholdPosition_ / 2.0, Samples()});
 }
 
-void MapViews::BuildRasters() {
+QImage MapViews::DrawRaster(Picture picture) const {
     const QSize size = transform_.DisplaySize();
     const QPoint centre = transform_.ToDisplayPixel(viewCentre_);
     const double scale = transform_.displayScale();
-    const SampleFilter samples = Samples();
-    colourRaster_ = PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
-                                {Colouring::Normalised, &results_->scale, 0.0, samples}, kBlack);
-    // The elevation map has no absolute view.
-    absoluteRaster_ = kind_.elevation ? NewView()
-                                      : PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_,
-                                                    results_->grid, {Colouring::Absolute});
-    thresholdRaster_ = ThresholdRaster();
-    numericRaster_ = NewView();
+    switch (picture) {
+    case kColourPicture:
+        return PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_, results_->grid,
+                           {Colouring::Normalised, &results_->scale, 0.0, Samples()}, kBlack);
+    case kAbsolutePicture:
+        // The elevation map has no absolute view.
+        return kind_.elevation ? NewView()
+                               : PowerRaster(size.width(), size.height(), scale, centre.x(), centre.y(), exam_,
+                                             results_->grid, {Colouring::Absolute});
+    case kThresholdPicture: return ThresholdRaster();
+    default: break;
+    }
+    QImage numeric = NewView();
     QPainter painter;
-    Begin(painter, numericRaster_);
+    Begin(painter, numeric);
     DrawNumericValues(painter, 7, viewCentre_.y(), viewCentre_.x(), kViewScale, results_->grid, exam_, results_->scale,
-                      samples);
+                      Samples());
+    painter.end();
+    return numeric;
 }
 
 void MapViews::BuildLegends(int highlight15, int highlight25) {
@@ -222,7 +257,7 @@ void MapViews::DrawLabelsAndCircle(QImage &view) const {
     DrawDottedCircle(painter, viewCentre_.x(), viewCentre_.y(), QColor::fromRgb(kYellow), 5, 160);
 }
 
-void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
+void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) const {
     QPainter painter;
     Begin(painter, view);
     const auto axes = [&] {
@@ -237,53 +272,25 @@ void MapViews::DrawCommonOverlays(QImage &view, bool keratometryLast) {
     if (keratometryLast) axes();
 }
 
-void MapViews::ComposeColour() {
-    colourView_ = NewView();
-    ComposeView(colourRaster_, colourView_, Eye(), kBlack);
-    DrawLabelsAndCircle(colourView_);
-    DrawCommonOverlays(colourView_, false);
-}
-
-void MapViews::ComposeNumeric() {
-    numericView_ = NewView();
-    ComposeView(numericRaster_, numericView_, Eye(), kBlack);
-    DrawLabelsAndCircle(numericView_);
-}
-
-void MapViews::ComposeThreshold() {
-    thresholdView_ = NewView();
-    ComposeView(thresholdRaster_, thresholdView_, Eye(), kBlack);
-    DrawLabelsAndCircle(thresholdView_);
-    DrawCommonOverlays(thresholdView_, true);
-}
-
-void MapViews::ComposeAbsolute() {
-    absoluteView_ = NewView();
-    ComposeView(absoluteRaster_, absoluteView_, Eye(), kBlack);
-    DrawLabelsAndCircle(absoluteView_);
-    DrawCommonOverlays(absoluteView_, true);
-}
-
-void MapViews::DrawMarks() {
-    if (annotations_.isEmpty()) return;
-    QPainter colour, absolute;
-    Begin(colour, colourView_);
-    Begin(absolute, absoluteView_);
-    DrawAnnotations(colour, &absolute, annotations_);
-}
-
-void MapViews::ComposeAll() {
-    ComposeColour();
-    ComposeNumeric();
-    ComposeThreshold();
-    ComposeAbsolute();
-    DrawMarks();
+// The picture over the eye image with its labels and overlays; the operator's marks on the
+// colour map and the absolute view.
+void MapViews::Compose(Picture picture) const {
+    QImage &view = pictures_[picture].view;
+    view = NewView();
+    ComposeView(pictures_[picture].raster, view, Eye(), kBlack);
+    DrawLabelsAndCircle(view);
+    if (picture == kNumericPicture) return;
+    DrawCommonOverlays(view, picture != kColourPicture);
+    if (picture == kThresholdPicture || annotations_.isEmpty()) return;
+    QPainter painter;
+    Begin(painter, view);
+    DrawAnnotations(painter, nullptr, annotations_);
 }
 
 void MapViews::SetOptions(const MapOptions &options) {
     options_ = options;
     if (!hasPupil()) options_.pupil = false;
-    ComposeAll();
+    Invalidate(false);
 }
 
 void MapViews::ChooseValueColour(QRgb colour) {
@@ -331,15 +338,15 @@ void MapViews::AddAnnotation(int x, int y, const ReadoutTexts &texts) {
     const QString line = AnnotationLine(x, y, texts.power.left(5));
     annotations_.append(line);
     QPainter colour, absolute;
-    Begin(colour, colourView_);
-    Begin(absolute, absoluteView_);
+    Begin(colour, Drawn(kColourPicture));
+    Begin(absolute, Drawn(kAbsolutePicture));
     DrawAnnotations(colour, &absolute, QStringList{line});
 }
 
 void MapViews::ClearAnnotations() {
     annotations_.clear();
-    ComposeColour();
-    ComposeAbsolute();
+    InvalidatePicture(kColourPicture, false);
+    InvalidatePicture(kAbsolutePicture, false);
 }
 
 double LeadingNumber(const QString &text) {
@@ -381,12 +388,11 @@ bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
         return false;
     ComputeNormalisedScale(exam_.d, exam_.counts, results_->scale, personalised ? &typed : nullptr);
     WriteLevelFile(levelFileDirectory_, results_->scale, SystemDecimalSeparator());
-    BuildRasters();
-    ComposeAll();
+    Invalidate(true);
     BuildLegends(0, 0);
     QPainter colour, absolute;
-    Begin(colour, colourView_);
-    Begin(absolute, absoluteView_);
+    Begin(colour, Drawn(kColourPicture));
+    Begin(absolute, Drawn(kAbsolutePicture));
     DrawCross(colour, marker_.x(), marker_.y(), 8);
     DrawCross(absolute, marker_.x(), marker_.y(), 8);
     return true;
@@ -394,8 +400,7 @@ bool MapViews::ApplyScale(const PersonalisedValues &typed, bool personalised) {
 
 void MapViews::UpdateThreshold(int position) {
     thresholdPosition_ = std::clamp(position, thresholdMinimum_, std::max(thresholdMinimum_, thresholdMaximum_));
-    thresholdRaster_ = ThresholdRaster();
-    ComposeThreshold();
+    InvalidatePicture(kThresholdPicture, true);
 }
 
 QString MapViews::ThresholdText() const { return Format("0.0", thresholdPosition_ / 2.0); }
@@ -413,7 +418,7 @@ void MapViews::ApplyElevation(const PersonalisedValues *scale, std::optional<dou
     UpdateThreshold(position);
     if (marked()) {
         QPainter painter;
-        Begin(painter, colourView_);
+        Begin(painter, Drawn(kColourPicture));
         DrawCross(painter, marker_.x(), marker_.y(), 8);
     }
 }
@@ -428,7 +433,7 @@ std::vector<ProfilePoint> MapViews::Profile(int angle) const {
 }
 
 QImage MapViews::ProfileSmallMap(int angle) const {
-    QImage small = colourRaster_.scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
+    QImage small = Raster(kColourPicture).scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
                                         transform_.zoom() == 1.0 ? Qt::FastTransformation : Qt::SmoothTransformation);
     QPainter painter(&small);
     painter.setWorldTransform(transform_.PainterTransform());
@@ -451,7 +456,7 @@ QImage MapViews::ProfileSmallMap(int angle) const {
 
 QImage MapViews::SmallMap(int pair) const {
     // The colour raster reduced to the small map's displayed size; its lines in design pixels.
-    QImage small = colourRaster_.scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
+    QImage small = Raster(kColourPicture).scaled(transform_.DisplaySize({148, 110}), Qt::IgnoreAspectRatio,
                                         transform_.zoom() == 1.0 ? Qt::FastTransformation : Qt::SmoothTransformation);
     QPainter painter(&small);
     painter.setWorldTransform(transform_.PainterTransform());

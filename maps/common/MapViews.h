@@ -163,18 +163,30 @@ public:
     SpotReadout SpotAt(QPoint displayed) const;
 
 private:
+    // The four map pictures. Each is drawn when it is first asked for after a change, so that
+    // opening the window draws only the tab on screen; its raster (the coloured map at the
+    // displayed size) and its composition over the eye image go stale separately, as options
+    // change the composition only.
+    enum Picture { kColourPicture, kNumericPicture, kThresholdPicture, kAbsolutePicture, kPictures };
+    struct LazyPicture {
+        QImage raster, view;
+        bool rasterStale = true, viewStale = true;
+    };
+    static Picture PictureOf(MapTab tab);
+    // The picture (raster and composition) drawn anew when stale; the raster alone.
+    QImage &Drawn(Picture picture) const;
+    const QImage &Raster(Picture picture) const;
+    QImage DrawRaster(Picture picture) const;
+    void Compose(Picture picture) const;
+    // Every picture to be drawn anew when next asked for: rasters too, or the compositions only.
+    void Invalidate(bool rasters);
+    void InvalidatePicture(Picture picture, bool raster);
+
     void BuildLegends(int highlight15, int highlight25);
-    void BuildRasters();
-    void ComposeAll();
-    void ComposeColour();
-    void ComposeNumeric();
-    void ComposeThreshold();
-    void ComposeAbsolute();
     void DrawLabelsAndCircle(QImage &view) const;
-    void DrawCommonOverlays(QImage &view, bool keratometry);
-    void DrawMarks();
+    void DrawCommonOverlays(QImage &view, bool keratometry) const;
     void ComputeElevationViews(const PersonalisedValues *scale);
-    // Everything drawn from the computed map: threshold range, rasters, views, legends, spot.
+    // Everything drawn from the computed map: threshold range, legends, spot; the pictures go stale.
     void BuildAll();
     void BuildSpot();
     QImage NewView() const;
@@ -198,8 +210,7 @@ private:
     QStringList annotations_;
     QPoint marker_{1000, 1000};
 
-    QImage colourRaster_, numericRaster_, thresholdRaster_, absoluteRaster_;
-    QImage colourView_, numericView_, thresholdView_, absoluteView_;
+    mutable std::array<LazyPicture, kPictures> pictures_;
     QImage legend15_, legend25_;
     int thresholdMinimum_ = 0, thresholdMaximum_ = 0, thresholdPosition_ = 0;
 
