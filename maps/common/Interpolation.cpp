@@ -44,23 +44,26 @@ void SplineSecondDerivatives(const double *x, const double *y, std::size_t n, do
 class SplinePiece {
 public:
     SplinePiece(const double *x, const double *y, const double *y2, std::size_t klo, std::size_t khi)
-        : xlo_(x[klo]), xhi_(x[khi]), ylo_(y[klo]), yhi_(y[khi]), y2lo_(y2[klo]), y2hi_(y2[khi]), h_(xhi_ - xlo_),
+        : xlo_(x[klo]), xhi_(x[khi]), values_{y[klo], y[khi]}, curvatures_{y2[klo], y2[khi]}, h_(xhi_ - xlo_),
           hh_(h_ * h_) {
         if (h_ == 0.0) throw InterpolationError();
     }
 
     double operator()(double t) const {
-        // The two weights in one two-lane division (each lane rounds as the scalar division would):
-        // the divisions bound the speed of the whole interpolation.
-        using Pair = double __attribute__((vector_size(16)));
+        // The two weights a and b in one two-lane division, then both ends' terms two lanes at a
+        // time (each lane rounds as the scalar operation would): the value is
+        // a y_lo + b y_hi + ((a^3 - a) y2_lo + (b^3 - b) y2_hi) h^2 / 6.
         const Pair weights = Pair{xhi_ - t, t - xlo_} / Pair{h_, h_};
-        const double a = weights[0];
-        const double b = weights[1];
-        return a * ylo_ + b * yhi_ + ((a * a * a - a) * y2lo_ + (b * b * b - b) * y2hi_) * hh_ / 6.0;
+        const Pair line = weights * values_;
+        const Pair bend = (weights * weights * weights - weights) * curvatures_;
+        return line[0] + line[1] + (bend[0] + bend[1]) * hh_ / 6.0;
     }
 
 private:
-    double xlo_, xhi_, ylo_, yhi_, y2lo_, y2hi_, h_, hh_;
+    using Pair = double __attribute__((vector_size(16)));
+    double xlo_, xhi_;
+    Pair values_, curvatures_;  // at the low and the high end
+    double h_, hh_;
 };
 
 // The cubic of the interval klo..khi at t.
