@@ -54,6 +54,10 @@ QString InsertKeyClause(Backend backend) {
     return backend == Backend::PostgreSQL ? QStringLiteral(" RETURNING ") + QuoteIdentifier(kKeyField) : QString();
 }
 
+QString SameValue(Backend backend, const QString &column) {
+    return column + (backend == Backend::PostgreSQL ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?"));
+}
+
 QString ContainsText(Backend backend, const QString &text) {
     return (backend == Backend::PostgreSQL ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
         .arg(text);

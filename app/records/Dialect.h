@@ -47,6 +47,10 @@ QString InsertKeyClause(Backend backend);
 // server (both compare the text as stored, where LIKE would ignore case).
 QString ContainsText(Backend backend, const QString &text);
 
+// "`column` (quoted) holds the bound value", an empty field matching a null value: IS on
+// SQLite, IS NOT DISTINCT FROM on the server.
+QString SameValue(Backend backend, const QString &column);
+
 // kKeyViolation, kRequiredFieldEmpty (Table.h) or 0, from the engine's own error code.
 int ErrorCodeOf(Backend backend, const QSqlError &error);
 

@@ -15,6 +15,13 @@
 
 namespace orvia::records {
 
+const QString kRowChangedMessage = QStringLiteral(
+    "Este registro foi alterado por outra estação de trabalho depois que você começou a editá-lo. "
+    "Suas alterações não foram gravadas: cancele a edição para ver os dados atuais e refaça as alterações.");
+const QString kRowDeletedMessage = QStringLiteral(
+    "Este registro foi excluído por outra estação de trabalho depois que você começou a editá-lo. "
+    "Suas alterações não foram gravadas.");
+
 QString QuoteIdentifier(const QString &name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -595,12 +602,31 @@ bool TTable::Post() {
             query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(Qualified(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
                           InsertKeyClause(backend_));
-        else
-            query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                              .arg(Qualified(), columns.join(QStringLiteral(", ")), QuoteIdentifier(kKeyField)));
+        else {
+            // Optimistic check: the row is stored only while every field is as Edit read it,
+            // so a change another workstation made meanwhile is never overwritten.
+            QStringList unchanged;
+            for (std::size_t i = 1; i < def_.fields.size(); ++i)
+                unchanged << SameValue(backend_, QuoteIdentifier(def_.fields[i].name));
+            query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                              .arg(Qualified(), columns.join(QStringLiteral(", ")), QuoteIdentifier(kKeyField),
+                                   unchanged.join(QStringLiteral(" AND "))));
+        }
         for (std::size_t i = 1; i < def_.fields.size(); ++i) query.addBindValue(row_[i]);
-        if (state_ == TableState::Edit) query.addBindValue(row_[0]);
+        if (state_ == TableState::Edit) {
+            query.addBindValue(row_[0]);
+            for (std::size_t i = 1; i < def_.fields.size(); ++i) query.addBindValue(saved_[i]);
+        }
         if (!query.exec()) throw EngineError(query.lastError());
+        if (state_ == TableState::Edit && query.numRowsAffected() == 0) {
+            query.finish();
+            QSqlQuery exists(QSqlDatabase::database(connection_, false));
+            exists.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Qualified(), QuoteIdentifier(kKeyField)));
+            exists.addBindValue(row_[0]);
+            if (!exists.exec()) throw EngineError(exists.lastError());
+            if (exists.next()) throw DatabaseError(kRowChangedMessage, kRowChangedMeanwhile);
+            throw DatabaseError(kRowDeletedMessage, kRowDeletedMeanwhile);
+        }
         QVariant key = row_[0];
         if (state_ == TableState::Insert)
             key = backend_ == Backend::PostgreSQL ? (query.next() ? query.value(0) : QVariant()) : query.lastInsertId();

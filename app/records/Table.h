@@ -21,6 +21,13 @@ namespace orvia::records {
 // Error codes of storing a row that the post-error handlers tell apart.
 inline constexpr int kKeyViolation = 9729;       // a unique index refuses the row
 inline constexpr int kRequiredFieldEmpty = 9732;  // a required field is empty
+inline constexpr int kRowChangedMeanwhile = 8708;  // another connection changed the edited row
+inline constexpr int kRowDeletedMeanwhile = 8709;  // another connection deleted the edited row
+
+// What Post says when the row being edited was changed or deleted by another workstation
+// after Edit: nothing is stored, the row stays in edit with the values typed.
+extern const QString kRowChangedMessage;
+extern const QString kRowDeletedMessage;
 
 // An error of the database; `code` is one of the codes above or 0 for any other.
 class DatabaseError : public std::runtime_error {
@@ -144,7 +151,10 @@ public:
 
     void Append();  // a new empty row, Insert state
     void Edit();    // the current row, Edit state
-    // Stores the row being edited; the new row gets its automatic key. On failure the post-error
+    // Stores the row being edited; the new row gets its automatic key. An edited row is stored
+    // only when every field in the table is still as Edit read it (another workstation may
+    // have changed or deleted it meanwhile): else the DatabaseError kRowChangedMeanwhile or
+    // kRowDeletedMeanwhile goes through the post-error handler. On failure the post-error
     // handler decides: Abort returns false with the row still in edit and its values kept; Fail
     // (or no handler) throws the DatabaseError, the row still in edit.
     [[nodiscard]] bool Post();

@@ -197,6 +197,97 @@ TEST_P(TableTest, EditingStoresConvertsAndCancels) {
     EXPECT_THROW(dm->tblExames.SetValue("Observacao", "x"), DatabaseError);  // not in edit
 }
 
+// Two workstations on the same records: one edits an exam while the other changes or deletes
+// it. The edit is refused with its own message and its typed values kept, the other's stays
+// stored; a row left as it was is stored as usual.
+TEST_P(TableTest, EditingARowAnotherWorkstationChangedOrDeletedLosesNeither) {
+    TDMPrincipal other(settings());
+    for (TTable *table : {&dm->tblPacientes, &dm->tblExames, &other.tblExames}) ASSERT_TRUE(table->Open());
+    other.tblExames.ClearMasterLink();  // every exam, whatever its patient
+    AddPatient("Ana");
+
+    enum class Meanwhile { Nothing, SameValuesStored, SameFieldChanged, OtherFieldChanged, Deleted };
+    struct Case { Meanwhile meanwhile; int code; QString storedObs; QString storedDiag; };
+    const Case cases[] = {
+        {Meanwhile::Nothing, 0, "minha", "inicial"},
+        {Meanwhile::SameValuesStored, 0, "minha", "inicial"},
+        {Meanwhile::SameFieldChanged, kRowChangedMeanwhile, "dela", "inicial"},
+        {Meanwhile::OtherFieldChanged, kRowChangedMeanwhile, "", "Ceratocone"},
+        {Meanwhile::Deleted, kRowDeletedMeanwhile, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.meanwhile));
+        dm->tblExames.Append();
+        dm->tblExames.SetValue("Data", QDate(2005, 1, 1));
+        dm->tblExames.SetValue("Hora", QTime(14, 5, 9));
+        dm->tblExames.SetValue("CodResp", 7);
+        dm->tblExames.SetValue("Diag", "inicial");
+        ASSERT_TRUE(dm->tblExames.Post());
+        const int exam = dm->tblExames.Key();
+
+        dm->tblExames.Edit();
+        dm->tblExames.SetValue("Observacao", "minha");
+        ASSERT_TRUE(other.tblExames.Locate(exam));
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::SameValuesStored:
+            other.tblExames.Edit();
+            other.tblExames.SetValue("Diag", "inicial");
+            ASSERT_TRUE(other.tblExames.Post());
+            break;
+        case Meanwhile::SameFieldChanged:
+            other.tblExames.Edit();
+            other.tblExames.SetValue("Observacao", "dela");
+            ASSERT_TRUE(other.tblExames.Post());
+            break;
+        case Meanwhile::OtherFieldChanged:
+            other.tblExames.Edit();
+            other.tblExames.SetValue("Diag", "Ceratocone");
+            ASSERT_TRUE(other.tblExames.Post());
+            break;
+        case Meanwhile::Deleted: other.tblExames.Delete(); break;
+        }
+
+        int code = 0;
+        QString message;
+        try {
+            EXPECT_TRUE(dm->tblExames.Post());
+        } catch (const DatabaseError &error) {
+            code = error.code();
+            message = QString::fromUtf8(error.what());
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(dm->tblExames.state(), TableState::Browse);
+        } else {
+            // Nothing stored; the row is still in edit with what was typed.
+            EXPECT_EQ(message, c.code == kRowDeletedMeanwhile ? kRowDeletedMessage : kRowChangedMessage);
+            EXPECT_EQ(dm->tblExames.state(), TableState::Edit);
+            EXPECT_EQ(dm->tblExames.AsString("Observacao"), "minha");
+            dm->tblExames.Cancel();
+        }
+        // What the table holds, as a third reader sees it.
+        TDMPrincipal reader(settings());
+        ASSERT_TRUE(reader.tblExames.Open());
+        reader.tblExames.ClearMasterLink();
+        if (c.meanwhile == Meanwhile::Deleted) {
+            EXPECT_FALSE(reader.tblExames.Locate(exam));
+            continue;
+        }
+        ASSERT_TRUE(reader.tblExames.Locate(exam));
+        EXPECT_EQ(reader.tblExames.AsString("Observacao"), c.storedObs);
+        EXPECT_EQ(reader.tblExames.AsString("Diag"), c.storedDiag);
+        // After reading the row again the edit is stored.
+        dm->tblExames.Refresh();
+        dm->tblExames.Edit();
+        dm->tblExames.SetValue("Observacao", "de novo");
+        ASSERT_TRUE(dm->tblExames.Post());
+        reader.tblExames.Refresh();
+        EXPECT_EQ(reader.tblExames.AsString("Observacao"), "de novo");
+        EXPECT_EQ(reader.tblExames.AsString("Diag"), c.storedDiag);
+    }
+}
+
 TEST_P(TableTest, IdentifiersWithQuotesOrSqlAreJustData) {
     ASSERT_TRUE(dm->tblPacientes.Open());
     ASSERT_TRUE(dm->tblExames.Open());
