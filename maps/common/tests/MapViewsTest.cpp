@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvia::maps {
 namespace {
@@ -100,6 +103,40 @@ TEST_F(MapViewsTest, AnnotationsAreAddedToBothViewsAndClearedTogether) {
     EXPECT_TRUE(views->annotations().isEmpty());
     EXPECT_EQ(views->view(MapTab::Colour), colourBefore);
     EXPECT_EQ(views->view(MapTab::Absolute), absoluteBefore);
+}
+
+// The pictures are drawn when asked for: whatever happened since, a picture asked for late is
+// the one that following every step would show (marks, options, zoom, threshold, scale).
+TEST_F(MapViewsTest, PicturesAskedForLateAreThoseFollowedStepByStep) {
+    const QPoint mark = centre() + QPoint(30, -20);
+    const std::vector<std::pair<const char *, std::function<void(MapViews &)>>> steps = {
+        {"mark", [&](MapViews &v) { v.AddAnnotation(mark.x(), mark.y(), v.ReadoutAt(MapTab::Colour, mark.x(), mark.y()).texts); }},
+        {"grid off", [](MapViews &v) { MapOptions o = v.options(); o.grid = false; v.SetOptions(o); }},
+        {"zoom", [](MapViews &v) { v.SetZoom(1.37); }},
+        {"threshold", [](MapViews &v) { v.UpdateThreshold(v.thresholdPosition() + 3); }},
+        {"values", [](MapViews &v) { v.ChooseValueColour(0xFF0000FFu); }},
+        {"scale", [](MapViews &v) {
+             PersonalisedValues typed = v.ScaleValues();
+             typed.step = 0.75;
+             ASSERT_TRUE(v.ApplyScale(typed, true));
+         }},
+        {"second mark", [&](MapViews &v) { v.AddAnnotation(mark.x() + 40, mark.y(), v.ReadoutAt(MapTab::Colour, mark.x() + 40, mark.y()).texts); }},
+        {"cleared", [](MapViews &v) { v.ClearAnnotations(); }},
+        {"zoom back", [](MapViews &v) { v.SetZoom(1.0); }},
+    };
+    const MapTab tabs[] = {MapTab::Colour, MapTab::Numeric, MapTab::Threshold, MapTab::Absolute};
+    // `views` follows each step, asking for every picture after it.
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        SCOPED_TRACE(steps[n - 1].first);
+        steps[n - 1].second(*views);
+        for (MapTab tab : tabs) views->view(tab);
+        const orvia::testing::TempDir lateDir;  // no level file written by `views`' scale
+        MapViews late(kAxialModule, exam, std::nullopt, lateDir.path().string());
+        late.Compute();
+        for (std::size_t i = 0; i < n; ++i) steps[i].second(late);
+        for (MapTab tab : tabs) EXPECT_EQ(late.view(tab), views->view(tab)) << static_cast<int>(tab);
+        EXPECT_EQ(late.SmallMap(45), views->SmallMap(45));
+    }
 }
 
 TEST_F(MapViewsTest, OptionsRedrawTheOverlays) {

@@ -247,6 +247,33 @@ TEST_F(MapWindowTest, OptionsRedrawAndAMissingPupilDisablesItsOption) {
     EXPECT_FALSE(Option("Mostrar Pupila")->isEnabled());
 }
 
+// Each tab shows the picture of what was done while it was hidden: a mark and an option
+// changed on the colour map, then the other tabs opened one by one.
+TEST_F(MapWindowTest, EachTabShowsTheCurrentPictureWhenOpened) {
+    Open(Exam());
+    QWidget *view = Find<QLabel>("imgMapa");
+    const QPoint at = Displayed(Centre() + QPoint(40, -25));
+    MoveMouse(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    ASSERT_EQ(window->views().annotations().size(), 1);
+    Option("Mostrar Grade")->trigger();
+    EXPECT_EQ(Shown("imgMapa"), window->views().view(MapTab::Colour));
+    const struct {
+        MapTab tab;
+        const char *view;
+    } tabs[] = {{MapTab::Absolute, "imgAbsoluto"}, {MapTab::Threshold, "imgThreshold"}, {MapTab::Numeric, "imgNumerico"}};
+    for (const auto &t : tabs) {
+        window->pages()->setCurrentIndex(static_cast<int>(t.tab));
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(t.view), window->views().view(t.tab)) << t.view;
+    }
+    // Back on the colour map, a mark cleared shows there at once.
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Colour));
+    QTest::mouseClick(view, Qt::RightButton, {}, at);
+    EXPECT_EQ(Shown("imgMapa"), window->views().view(MapTab::Colour));
+    EXPECT_TRUE(window->views().annotations().isEmpty());
+}
+
 TEST_F(MapWindowTest, TabsEnableTheirButtons) {
     Open(Exam());
     struct Case {
