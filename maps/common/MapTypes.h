@@ -35,6 +35,8 @@ public:
         return p != 0 ? radiusConstant_ / p : 0.0;
     }
     PolarSample at(int meridian, int radius) const { return {power(meridian, radius), this->radius(meridian, radius)}; }
+    // The powers of radii 0..300 of one meridian.
+    const double *powers(int meridian) const { return &power_[Index(meridian, 0)]; }
     void SetPower(int meridian, int radius, double power) { power_[Index(meridian, radius)] = power; }
     double radiusConstant() const { return radiusConstant_; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <vector>
 
@@ -24,6 +25,32 @@ const PixelPolarMap &PolarMapFor(int width, int height, double scale, int cx, in
     return kept.front();
 }
 
+namespace {
+
+// The normalised entries of radii 0..end - 1 of one meridian into `row`, for rising levels
+// (entry i holds Level[i - 1] <= p < Level[i], no lower bound for 1, no upper one for 15) and
+// no filter (a sample has a value when its power is above 0). The bounds of the current entry
+// stay in registers while the power lies between them, as it does for most of a meridian.
+void EntriesOfRisingLevels(const ColourScale &scale, const double *powers, int end, uint8_t *row) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double low = kInfinity;  // no entry yet
+    double high = -kInfinity;
+    uint8_t entry = 0;
+    for (int r = 0; r < end; ++r) {
+        const double power = powers[r];
+        if (!(power > 0)) continue;
+        if (!(power >= low && power < high)) {
+            const int index = NormalisedIndex(scale, power);
+            entry = static_cast<uint8_t>(index);
+            low = index == 1 ? -kInfinity : scale.level[static_cast<std::size_t>(index - 1)];
+            high = index == 15 ? kInfinity : scale.level[static_cast<std::size_t>(index)];
+        }
+        row[r] = entry;
+    }
+}
+
+}  // namespace
+
 void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExam &exam, const PolarPowerGrid &grid,
                      const RasterColouring &colouring, QRgb background) {
     ClearUpperVectorState();
@@ -39,6 +66,10 @@ void DrawPowerRaster(QImage &target, const PixelPolarMap &geometry, const MapExa
         const double outer = exam.radiusOf(k, exam.count(k));
         const int end = outer > 0 ? static_cast<int>(std::trunc(std::min<double>(outer, kPolarRadii))) : 0;
         uint8_t *row = &entryOf[static_cast<std::size_t>(k - 1) * kPolarRadii];
+        if (colouring.kind == Colouring::Normalised && colouring.scale->step > 0 && !colouring.hasValue) {
+            EntriesOfRisingLevels(*colouring.scale, grid.powers(k), end, row);
+            continue;
+        }
         int previous = 1;
         for (int r = 0; r < end; ++r) {
             const double power = grid.power(k, r);
