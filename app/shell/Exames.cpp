@@ -259,6 +259,8 @@ void TfrmExames::CreateControls() {
             [this](QListWidgetItem *item) { ui::RunGuarded(this, [this, item] { ListDoubleClicked(item); }); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, btnAjuda_, &QPushButton::click);
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] { ui::RunGuarded(this, [this] { Atualizar(); }); });
 }
 
 QWidget *TfrmExames::CreateLeftPanel() {
@@ -737,6 +739,30 @@ void TfrmExames::UmNivelAcima() {
     QTreeWidget *tree = examplesMode_ ? trwExplorar2_ : trwExplorar_;
     QTreeWidgetItem *node = tree->currentItem();
     if (node && node->parent()) SelectNode(tree, node->parent());
+}
+
+void TfrmExames::Atualizar() {
+    if (examplesMode_) return;
+    StoreMemos();
+    // The current rows too: the information panel and the windows read them.
+    for (records::TTable *table : {&data_.tblPacientes, &data_.tblExames})
+        if (table->active() && table->state() == records::TableState::Browse) table->Refresh();
+    QTreeWidgetItem *node = trwExplorar_->currentItem();
+    const int level = node ? Level(node) : 0;
+    const int code = node ? InfoOf(node).code : currentPhysician_;
+    if (level == 0) {
+        ShowPhysicianLevel(code);
+        return;
+    }
+    const int patient = level == 1 ? code : InfoOf(node->parent()).code;
+    ShowPatientLevel(patient);
+    QTreeWidgetItem *patientNode = ChildWithCode(PhysicianNode(currentPhysician_), patient);
+    // A patient deleted meanwhile: its physician's level.
+    if (!patientNode) {
+        ShowPhysicianLevel(currentPhysician_);
+        return;
+    }
+    if (level > 1) SelectNode(trwExplorar_, ChildWithCode(patientNode, code));
 }
 
 // ---------------------------------------------------------------------------------------------

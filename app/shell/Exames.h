@@ -110,6 +110,10 @@ public:
 
     // Actions of the toolbars, as their buttons run them.
     void UmNivelAcima();
+    // F5: the tree and the list read again from the tables at the level shown (another
+    // workstation may have added, changed or deleted rows), the same node current when it is
+    // still there.
+    void Atualizar();
     void NovoPaciente();
     void AlterarPaciente();
     void Exportador();

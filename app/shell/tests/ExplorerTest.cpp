@@ -367,6 +367,83 @@ TEST_P(Explorer, MapButtonsNeedASelectedExamOrTwoItems) {
     EXPECT_FALSE(form.button("btnMapaAxial")->toolTip().isEmpty());
 }
 
+// A second workstation on the same records adds, changes and deletes rows while the explorer
+// shows them: F5 reads the level shown again, keeping its node, and so does selecting the
+// patient again.
+TEST_P(Explorer, AnotherWorkstationsRowsAppearOnF5AndOnReselection) {
+    const int silva = AddPhysician("Dr. Silva");
+    const int carla = AddPatient("Carla", silva);
+    const int davi = AddPatient("Davi", silva);
+    AddExam(carla, "OD", QDate(2024, 3, 5), QTime(14, 2, 9), "T", "");
+    TfrmExames &form = Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    records::TDMPrincipal other(config.database);
+    for (records::TTable *table : {&other.tblPacientes, &other.tblExames}) ASSERT_TRUE(table->Open());
+    const auto addExam = [&](int patient, const QTime &time) {
+        ASSERT_TRUE(other.tblPacientes.Locate(patient));
+        other.tblExames.Append();
+        other.tblExames.SetValue("Olho", "OS");
+        other.tblExames.SetValue("Data", QDate(2024, 3, 6));
+        other.tblExames.SetValue("Hora", time);
+        other.tblExames.SetValue("TipoExame", "T");
+        ASSERT_TRUE(other.tblExames.Post());
+    };
+    const auto pressF5 = [&] {
+        QTest::keyClick(form.trwExplorar(), Qt::Key_F5);
+        QApplication::processEvents();
+    };
+    const QString first = "OD - 05/03/2024 14:02:09";
+
+    // The patient's level: F5 lists the new exam.
+    Select("Carla");
+    addExam(carla, QTime(9, 0, 0));
+    EXPECT_EQ(ListCaptions(form.lswPrincipal()), QStringList{first});
+    pressF5();
+    EXPECT_EQ(ListCaptions(form.lswPrincipal()), (QStringList{first, "OS - 06/03/2024 09:00:00"}));
+    EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Carla");
+
+    // An exam's level: F5 lists the new exam and keeps the exam shown.
+    Select(first);
+    addExam(carla, QTime(10, 0, 0));
+    pressF5();
+    EXPECT_EQ(ListCaptions(form.lswPrincipal()),
+              (QStringList{first, "OS - 06/03/2024 09:00:00", "OS - 06/03/2024 10:00:00"}));
+    EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), first);
+    EXPECT_TRUE(form.pnlInfoExame()->isVisible());
+    EXPECT_EQ(form.lblNomeExame()->text(), "Olho Direito");
+
+    // Selecting the patient again, after another one, reads its exams again.
+    Select("Davi");
+    addExam(carla, QTime(11, 0, 0));
+    Select("Carla");
+    EXPECT_EQ(form.lswPrincipal()->count(), 4);
+    EXPECT_TRUE(form.lswPrincipal()->findItems("OS - 06/03/2024 11:00:00", Qt::MatchExactly).size() == 1);
+
+    // The physician's level: a new patient and a changed name appear on F5.
+    Select("Dr. Silva");
+    other.tblPacientes.Append();
+    other.tblPacientes.SetValue("Nome", "Bruno");
+    other.tblPacientes.SetValue("CodMedico", silva);
+    ASSERT_TRUE(other.tblPacientes.Post());
+    ASSERT_TRUE(other.tblPacientes.Locate(davi));
+    other.tblPacientes.Edit();
+    other.tblPacientes.SetValue("Nome", "Davi Souza");
+    ASSERT_TRUE(other.tblPacientes.Post());
+    pressF5();
+    EXPECT_EQ(Children(form.trwExplorar(), Find(form.trwExplorar(), "Dr. Silva")), (QStringList{"Bruno", "Carla", "Davi Souza"}));
+    EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Dr. Silva");
+
+    // The patient shown was deleted meanwhile: F5 goes back to its physician's level.
+    Select("Davi Souza");
+    ASSERT_TRUE(other.tblPacientes.Locate(davi));
+    other.tblPacientes.Delete();
+    pressF5();
+    EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Dr. Silva");
+    EXPECT_EQ(ListCaptions(form.lswPrincipal()), (QStringList{"Bruno", "Carla"}));
+}
+
 TEST_P(Explorer, ClosingClosesTheTablesAndFreesTheWindow) {
     AddPhysician("Dr. Silva");
     TfrmExames &form = Show();
