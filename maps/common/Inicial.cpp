@@ -43,9 +43,13 @@ namespace orvia::maps {
 
 namespace {
 
-const QString kRed = QStringLiteral("#d01818");
-const QString kBlue = QStringLiteral("#1030c0");
-const QString kGreen = QStringLiteral("#108030");
+// The tones of the values, coloured by the window's style sheet (one sheet for the whole
+// window: a sheet per label makes every label restyle on its own).
+const char *const kRed = "red";
+const char *const kBlue = "blue";
+const char *const kGreen = "green";
+const char *const kAccent = "accent";
+const char *const kBold = "bold";
 
 QLabel *Caption(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -53,10 +57,10 @@ QLabel *Caption(const QString &text, QWidget *parent) {
     return label;
 }
 
-QLabel *Value(QWidget *parent, const QString &colour = QString()) {
+QLabel *Value(QWidget *parent, const char *tone = nullptr) {
     auto *label = new QLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!colour.isEmpty()) label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+    if (tone) label->setProperty("tone", QLatin1String(tone));
     return label;
 }
 
@@ -86,7 +90,15 @@ QString MapWindowStyle(double scale) {
                "QLabel#lblLimiar { font-weight: bold; font-size: %10; }"
                // The keratometry lines are the panels' longest texts: a size smaller, so they fit.
                "QDialog#frmMapa QLabel[keratometry=\"true\"] { font-size: %11; }"
-               "QLabel#lblEscalaMapa { color: yellow; background: rgba(0, 0, 0, 150); border-radius: 3px; padding: 1px 4px; }")
+               "QLabel#lblEscalaMapa { color: yellow; background: rgba(0, 0, 0, 150); border-radius: 3px; padding: 1px 4px; }"
+               "QLabel[tone=\"red\"] { color: #d01818; font-weight: bold; }"
+               "QLabel[tone=\"blue\"] { color: #1030c0; font-weight: bold; }"
+               "QLabel[tone=\"green\"] { color: #108030; font-weight: bold; }"
+               "QLabel[tone=\"accent\"], QLabel#lblDioptria3D { color: #0b4f7c; font-weight: bold; }"
+               "QLabel[tone=\"bold\"] { font-weight: bold; }"
+               "QFrame#pnlPaciente { background: rgb(255, 255, 230); border: 1px solid #d9d2a0; border-radius: 6px; }"
+               "QFrame#pnlPaciente QLabel { background: transparent; }"
+               "QLabel#lblPreto { background: black; }")
         .arg(px(kMapFontPixels), px(10), px(4), px(8), px(3), px(10), px(18), px(21), px(28))
         .arg(px(16))
         .arg(px(9));
@@ -272,8 +284,6 @@ QWidget *TfrmMapa::BuildHeader() {
 
     auto *band = new QFrame(header);
     band->setObjectName(QStringLiteral("pnlPaciente"));
-    band->setStyleSheet(QStringLiteral("QFrame#pnlPaciente { background: rgb(255, 255, 230); border: 1px solid #d9d2a0; border-radius: 6px; }"
-                                       "QLabel { background: transparent; }"));
     auto *grid = new QGridLayout(band);
     grid->setContentsMargins(14, 8, 14, 8);
     auto *name = new QLabel(input_.header[0], band);
@@ -283,7 +293,7 @@ QWidget *TfrmMapa::BuildHeader() {
         grid->addWidget(Caption(caption, band), r, c);
         auto *label = new QLabel(value, band);
         label->setObjectName(QLatin1String(objectName));
-        label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        label->setProperty("tone", QLatin1String(kBold));
         grid->addWidget(label, r, c + 1);
     };
     pair(1, 0, QStringLiteral("Paciente ID:"), input_.header[1], "lblCodigo");
@@ -329,7 +339,7 @@ QWidget *TfrmMapa::BuildReadoutPanel(MapTab tab) {
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(Caption(captions[i], box), i, 0);
         for (int column = 0; column < 2; ++column) {
-            QLabel *value = Value(box, column == 1 ? QStringLiteral("#0b4f7c") : QString());
+            QLabel *value = Value(box, column == 1 ? kAccent : nullptr);
             value->setObjectName(QStringLiteral("lbl%1%2%3").arg(QLatin1String(names[i])).arg(column + 1).arg(which ? "A" : ""));
             grid->addWidget(value, i, column + 1);
             readouts_[static_cast<std::size_t>(which)][static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = value;
@@ -347,7 +357,7 @@ QWidget *TfrmMapa::BuildKeratometryPanels() {
         auto *box = new QGroupBox(QStringLiteral("Ceratometria (%1 mm)").arg(QLatin1String(zones[z])), column);
         auto *lines = new QVBoxLayout(box);
         lines->setSpacing(1);
-        const QString colours[3] = {kRed, kBlue, kGreen};
+        const char *const colours[3] = {kRed, kBlue, kGreen};
         for (std::size_t i = 0; i < 3; ++i) {
             QLabel *line = Value(box, colours[i]);
             line->setObjectName(QStringLiteral("lblCerat%1_%2").arg(QLatin1String(zones[z])).arg(i + 1));
@@ -416,7 +426,6 @@ QWidget *TfrmMapa::BuildSurfacePage() {
     surfaceReadout_ = new QLabel(this);
     surfaceReadout_->setObjectName(QStringLiteral("lblDioptria3D"));
     surfaceReadout_->setAlignment(Qt::AlignCenter);
-    surfaceReadout_->setStyleSheet(QStringLiteral("font-weight: bold; color: #0b4f7c;"));
     // The chart itself is created the first time its tab is shown: its graphics context takes
     // longer to start than the whole map, and many maps are closed without looking at it. It
     // starts where the other tabs' views start and takes their panels' room too.
@@ -596,9 +605,9 @@ QWidget *TfrmMapa::BuildSpotPage() {
     auto *grid = new QGridLayout(box);
     grid->addWidget(Caption(QStringLiteral("Ângulo:"), box), 0, 0);
     grid->addWidget(Caption(QStringLiteral("Dist.:"), box), 1, 0);
-    spotAngle_ = Value(box, QStringLiteral("#0b4f7c"));
+    spotAngle_ = Value(box, kAccent);
     spotAngle_->setObjectName(QStringLiteral("lblAnguloPSF"));
-    spotDistance_ = Value(box, QStringLiteral("#0b4f7c"));
+    spotDistance_ = Value(box, kAccent);
     spotDistance_->setObjectName(QStringLiteral("lblDistPSF"));
     grid->addWidget(spotAngle_, 0, 1);
     grid->addWidget(spotDistance_, 1, 1);
@@ -615,7 +624,7 @@ QWidget *TfrmMapa::BuildSpotPage() {
     page->Put(spotView_, spot);
     page->Put(spotHorizontal_, QRect(spot.x(), spot.bottom() + 1, kSpotHorizontalScaleWidth, kSpotHorizontalScaleHeight));
     auto *corner = new QLabel(this);  // the square between the two scales
-    corner->setStyleSheet(QStringLiteral("background: black;"));
+    corner->setObjectName(QStringLiteral("lblPreto"));
     page->Put(corner, QRect(spot.x() - kSpotVerticalScaleWidth, spot.bottom() + 1, kSpotVerticalScaleWidth, kSpotHorizontalScaleHeight));
     page->Put(right, kPagePanels);
     return page;
