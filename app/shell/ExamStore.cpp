@@ -74,9 +74,14 @@ std::set<std::pair<long long, long long>> StoredExams(records::TDMPrincipal &dat
 
 }  // namespace
 
+const QString kPatientGoneMessage =
+    QStringLiteral("Este paciente foi excluído por outra estação de trabalho. O exame não foi gravado.");
+
 int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, const NewExam &exam, const ExamData &measures) {
     records::TTable &exams = data.tblExames;
     QSqlDatabase db = data.database();
+    // The patient's row is read below, inside the transaction (where no file can be attached).
+    if (!data.tblPacientes.active()) data.tblPacientes.Open();
     if (!db.transaction()) throw records::DatabaseError(db.lastError().text());
     const fs::path directory = PatientDirectory(examsRoot, exam.patient);
     const bool directoryExisted = fs::exists(directory);
@@ -88,6 +93,16 @@ int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, cons
         if (!directoryExisted) fs::remove(directory, ignored);  // only when empty
     };
     try {
+        // The patient must still be there, and stay until the commit: another workstation may
+        // be deleting it. The server's share lock makes its delete wait for this save (which
+        // it then removes with the patient's other exams); on SQLite the read keeps the
+        // patients file's shared lock until the commit.
+        QSqlQuery owner(db);
+        owner.prepare(QStringLiteral("SELECT 1 FROM ") + data.tblPacientes.Qualified() + QStringLiteral(" WHERE \"Codigo\" = ?") +
+                      (records::BackendOf(db) == records::Backend::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString()));
+        owner.addBindValue(exam.patient);
+        if (data.tblPacientes.active() && !owner.exec()) throw records::DatabaseError(owner.lastError().text());
+        if (data.tblPacientes.active() && !owner.next()) throw records::DatabaseError(kPatientGoneMessage);
         exams.Append();
         exams.SetValue(QStringLiteral("TipoExame"), QStringLiteral("T"));
         exams.SetValue(QStringLiteral("CodPaciente"), exam.patient);

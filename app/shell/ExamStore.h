@@ -34,7 +34,9 @@ struct NewExam {
 // temporaries in place at the next start. When anything fails the row is rolled back (or
 // deleted, should the renaming fail after the commit), the files this call wrote are removed
 // (a patient directory it created too), and the error is thrown. Returns the new exam's code.
-// The exams table must be open.
+// The exams table must be open. A patient that is no longer in the patients table (another
+// workstation deleted it) gets no exam: kPatientGoneMessage is thrown, nothing written.
+extern const QString kPatientGoneMessage;
 int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, const NewExam &exam, const ExamData &measures);
 
 // What CheckExamFiles found and did.

@@ -5,6 +5,7 @@
 #include "FileText.h"
 #include "Schema.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +20,10 @@ namespace orvia {
 namespace {
 
 struct ExamStoreTest : ::testing::Test {
+    records::Backend backend = records::Backend::SQLite;
     testing::TempDir dir;
+    std::unique_ptr<testing::TestServerDatabase> server;
+    records::DatabaseSettings settings;
     std::unique_ptr<records::TDMPrincipal> dm;
     std::string examsRoot;
     int patient = 0;
@@ -29,8 +33,17 @@ struct ExamStoreTest : ::testing::Test {
         std::filesystem::create_directories(dir.path() / "db");
         examsRoot = dir / "EXAMES";
         std::filesystem::create_directories(examsRoot);
-        records::CreateMissingTables(QString::fromStdString(dir / "db"));
-        dm = std::make_unique<records::TDMPrincipal>(QString::fromStdString(dir / "db"));
+        settings.directory = QString::fromStdString(dir / "db");
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = testing::TestServer(&why);
+            if (!running) GTEST_SKIP() << why.toStdString();
+            server = std::make_unique<testing::TestServerDatabase>(*running);
+            settings = server->settings();
+        } else {
+            records::CreateMissingTables(settings.directory);
+        }
+        dm = std::make_unique<records::TDMPrincipal>(settings);
         for (records::TTable *table : {&dm->tblPacientes, &dm->tblExames}) ASSERT_TRUE(table->Open());
         dm->tblPacientes.Append();
         dm->tblPacientes.SetValue("Nome", "Carla");
@@ -46,6 +59,10 @@ struct ExamStoreTest : ::testing::Test {
         }
         measures.centre = {321, 239};  // the a file keeps whole pixels
         measures.pupil = {300, 220, 340, 260};
+    }
+    void TearDown() override {
+        dm.reset();
+        server.reset();
     }
     NewExam Exam() const {
         return {patient, 3, QStringLiteral("OD"), QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)),
@@ -81,6 +98,55 @@ TEST_F(ExamStoreTest, StoresTheRowAndTheThreeFilesThatReadBack) {
     EXPECT_EQ(read.centre, measures.centre);
     EXPECT_DOUBLE_EQ(read.m[100][5], measures.m[100][5]);
 }
+
+// Another workstation deletes the patient while this one captures: the save is refused and
+// leaves no row and no file; another patient's save goes on.
+using ExamStoreBothBackends = testing::OnBothBackends<ExamStoreTest>;
+TEST_P(ExamStoreBothBackends, APatientDeletedMeanwhileGetsNoExamRowNorFiles) {
+    const int kept = StoreNewExam(*dm, examsRoot, Exam(), measures);
+    const int deleted = patient;
+    {
+        records::TDMPrincipal other(settings);
+        for (records::TTable *table : {&other.tblPacientes, &other.tblExames}) ASSERT_TRUE(table->Open());
+        ASSERT_TRUE(other.tblPacientes.Locate(deleted));
+        other.tblPacientes.Append();
+        other.tblPacientes.SetValue("Nome", "Davi");
+        ASSERT_TRUE(other.tblPacientes.Post());
+        patient = other.tblPacientes.Key();
+        ASSERT_TRUE(other.tblPacientes.Locate(deleted));
+        other.tblPacientes.Delete();
+        QSqlQuery exams(other.database());
+        exams.prepare(QStringLiteral("DELETE FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?"));
+        exams.addBindValue(deleted);
+        ASSERT_TRUE(exams.exec());
+        std::filesystem::remove_all(PatientDirectory(examsRoot, deleted));
+    }
+    const auto examsOf = [&](int owner) {
+        QSqlQuery count(dm->database());
+        count.prepare(QStringLiteral("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?"));
+        count.addBindValue(owner);
+        EXPECT_TRUE(count.exec() && count.next());
+        return count.value(0).toInt();
+    };
+
+    NewExam late = Exam();
+    late.patient = deleted;
+    try {
+        StoreNewExam(*dm, examsRoot, late, measures);
+        ADD_FAILURE() << "stored an exam of a deleted patient";
+    } catch (const records::DatabaseError &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), kPatientGoneMessage);
+    }
+    EXPECT_EQ(examsOf(deleted), 0);
+    EXPECT_FALSE(std::filesystem::exists(PatientDirectory(examsRoot, deleted)));
+    EXPECT_EQ(dm->tblExames.state(), records::TableState::Browse);
+
+    const int next = StoreNewExam(*dm, examsRoot, Exam(), measures);
+    EXPECT_GT(next, kept);
+    EXPECT_EQ(examsOf(patient), 1);
+    EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(examsRoot, patient, next).a));
+}
+INSTANTIATE_TEST_SUITE_P(Backends, ExamStoreBothBackends, testing::kBothBackends, testing::BackendName);
 
 TEST_F(ExamStoreTest, AFailedWriteLeavesNeitherTheRowNorAnyFile) {
     // An earlier exam of the patient stays as it is.
