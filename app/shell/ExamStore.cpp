@@ -151,6 +151,34 @@ int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, cons
     return code;
 }
 
+int DeletePatientRecords(records::TDMPrincipal &data, int patient) {
+    QSqlDatabase db = data.database();
+    // Attached before the transaction, where no file can be attached.
+    for (records::TTable *table : {&data.tblPacientes, &data.tblExames, &data.tblLaudos})
+        if (!table->active()) table->Open();
+    if (!db.transaction()) throw records::DatabaseError(db.lastError().text());
+    int reports = 0;
+    try {
+        const auto run = [&](const records::TTable &table, const char *field) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM %1 WHERE \"%2\" = ?").arg(table.Qualified(), QLatin1String(field)));
+            query.addBindValue(patient);
+            if (!query.exec()) throw records::DatabaseError(query.lastError().text());
+            return query.numRowsAffected();
+        };
+        run(data.tblPacientes, "Codigo");
+        if (data.tblExames.active()) run(data.tblExames, "CodPaciente");
+        if (data.tblLaudos.active()) reports = run(data.tblLaudos, "CodPaciente");
+        if (!db.commit()) throw records::DatabaseError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    for (records::TTable *table : {&data.tblPacientes, &data.tblExames, &data.tblLaudos})
+        if (table->active() && table->state() == records::TableState::Browse) table->Refresh();
+    return reports;
+}
+
 ExamFilesCheck CheckExamFiles(records::TDMPrincipal &data, const std::string &examsRoot) {
     ExamFilesCheck check;
     std::error_code error;

@@ -39,6 +39,13 @@ struct NewExam {
 extern const QString kPatientGoneMessage;
 int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, const NewExam &exam, const ExamData &measures);
 
+// Deletes the row of patient `patient` with the rows of its exams and reports, in one
+// transaction that deletes the patient's row first: on the server that waits for an exam save
+// of the patient still in its transaction (StoreNewExam share-locks the row), whose exam then
+// goes with the others. The files are the caller's to remove, after this returns. Returns the
+// number of report rows deleted; throws (nothing deleted) on an engine error.
+int DeletePatientRecords(records::TDMPrincipal &data, int patient);
+
 // What CheckExamFiles found and did.
 struct ExamFilesCheck {
     int temporariesRemoved = 0;            // of writes that never completed

@@ -7,6 +7,7 @@
 #include "DirectoryRemoval.h"
 #include "ErrorHandler.h"
 #include "ExamFiles.h"
+#include "ExamStore.h"
 #include "ExplorerArt.h"
 #include "ExportExam.h"
 #include "IniFile.h"
@@ -945,22 +946,12 @@ void TfrmExames::ExcluirPaciente() {
                              QStringLiteral("Atenção! Todos os Exames e Laudos vinculados a esse paciente também serão excluídos!");
     if (!ui::Dialogs::Confirm(this, question)) return;
 
+    // The rows first, in one transaction; the files once no row names them.
+    const int reports = DeletePatientRecords(data_, code);
     const QString examDir = QString::fromStdString(PatientDirectory(config_.examsDir, code));
     if (QFileInfo(examDir).isDir()) RemoveDirectoryWithContent(examDir);
-    Run(data_, QStringLiteral("DELETE FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?"), {code});
-    if (!data_.tblLaudos.active()) data_.tblLaudos.Open();
-    if (data_.tblLaudos.active()) {
-        const QString reportDir = QDir(QString::fromStdString(config_.reportsDir)).filePath(QString::number(code));
-        QSqlQuery reports = Run(data_, QStringLiteral("SELECT \"Codigo\" FROM \"Laudos\".\"Laudos\" WHERE \"CodPaciente\" = ?"), {code});
-        QVariantList reportCodes;
-        while (reports.next()) reportCodes.append(reports.value(0));
-        for (const QVariant &report : reportCodes) {
-            RemoveDirectoryWithContent(reportDir);
-            Run(data_, QStringLiteral("DELETE FROM \"Laudos\".\"Laudos\" WHERE \"Codigo\" = ?"), {report});
-        }
-        data_.tblLaudos.Refresh();
-    }
-    if (patients.Locate(code)) patients.Delete();
+    const QString reportDir = QDir(QString::fromStdString(config_.reportsDir)).filePath(QString::number(code));
+    if (reports > 0) RemoveDirectoryWithContent(reportDir);
     if (shownExam_ != 0 && !LocateExam(shownExam_)) shownExam_ = 0;
     currentPatientName_.clear();
     currentPatient_ = 0;

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TestServer.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace orvia {
 namespace {
@@ -145,6 +149,41 @@ TEST_P(ExamStoreBothBackends, APatientDeletedMeanwhileGetsNoExamRowNorFiles) {
     EXPECT_GT(next, kept);
     EXPECT_EQ(examsOf(patient), 1);
     EXPECT_TRUE(std::filesystem::exists(PatientExamPaths(examsRoot, patient, next).a));
+}
+// A save of the patient still in its transaction on another workstation while this one
+// deletes the patient: on the server the delete waits for it and takes its exam too, so no row
+// is left without its patient. (SQLite files are one workstation's: its saves and deletes do
+// not overlap.)
+TEST_P(ExamStoreBothBackends, DeletingAPatientTakesAnExamSavedMeanwhile) {
+    if (backend != records::Backend::PostgreSQL) GTEST_SKIP() << "the server's row locks";
+    std::atomic<bool> locked{false};
+    std::string failure;
+    std::thread saver([&] {
+        // The other workstation: its own connection, the steps of a save's transaction.
+        records::TDMPrincipal other(settings);
+        QSqlDatabase db = other.database();
+        const auto exec = [&](const QString &sql) {
+            QSqlQuery query(db);
+            if (!query.exec(sql)) failure += query.lastError().text().toStdString();
+        };
+        db.transaction();
+        exec(QStringLiteral("SELECT 1 FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = %1 FOR SHARE").arg(patient));
+        exec(QStringLiteral("INSERT INTO \"Exames\".\"Exames\" (\"CodPaciente\", \"Olho\") VALUES (%1, 'OD')").arg(patient));
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        db.commit();
+    });
+    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DeletePatientRecords(*dm, patient);
+    saver.join();
+    EXPECT_EQ(failure, "");
+    QSqlQuery left(dm->database());
+    ASSERT_TRUE(left.exec(QStringLiteral("SELECT COUNT(*) FROM \"Exames\".\"Exames\"")));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+    ASSERT_TRUE(left.exec(QStringLiteral("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\"")));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
 }
 INSTANTIATE_TEST_SUITE_P(Backends, ExamStoreBothBackends, testing::kBothBackends, testing::BackendName);
 
