@@ -19,6 +19,11 @@ PACKAGES=(
   libclang-rt-14-dev
   # Profiling the benchmarks: sampled (perf) and counted instructions (valgrind --tool=callgrind).
   linux-perf valgrind
+  # DICOM export and sending (DCMTK), the checks of the objects (dciodvfy, dcmdump) and the
+  # local PACS of the tests (Orthanc, started on a private port by the test command).
+  libdcmtk-dev dcmtk dicom3tools orthanc
+  # The Debian package: its build and its check.
+  dpkg-dev fakeroot lintian
 )
 
 missing=()
