@@ -91,6 +91,11 @@ int CompareCommand(const std::vector<std::string> &arguments);
 // FrontPower, LensPower, Diameter and tear (360 x 17, µm).
 int LensCommand(const std::vector<std::string> &arguments);
 
+// dicom (--exam-code N | --exam DIR/NAME --patient-name NAME --eye OD|OS [...]) --out DIR: the
+// exam's corneal topography maps and its printed map report as DICOM files in DIR, their
+// paths as one JSON object {"files": [...]} (DicomCommand.h).
+int DicomCommand(const std::vector<std::string> &arguments);
+
 // unscramble FILE.exp: the lines of an exam export file, unscrambled, one per line.
 int UnscrambleCommand(const std::vector<std::string> &arguments);
 

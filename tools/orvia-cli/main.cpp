@@ -26,6 +26,7 @@ int main(int argc, char **argv) {
         {"backup", orvia::cli::BackupCommand},
         {"capture", orvia::cli::CaptureCommand},
         {"compare", orvia::cli::CompareCommand},
+        {"dicom", orvia::cli::DicomCommand},
         {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
         {"lens", orvia::cli::LensCommand},
