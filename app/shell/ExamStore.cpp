@@ -1,10 +1,12 @@
 #include "ExamStore.h"
 
 #include "DataModule.h"
+#include "DirectoryRemoval.h"
 #include "Errors.h"
 #include "ExamFiles.h"
 #include "FileText.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,6 +71,17 @@ std::set<std::pair<long long, long long>> StoredExams(records::TDMPrincipal &dat
     if (!query.exec(QStringLiteral("SELECT \"CodPaciente\", \"Codigo\" FROM ") + data.tblExames.Qualified()))
         throw records::DatabaseError(query.lastError().text());
     while (query.next()) stored.emplace(std::llround(query.value(0).toDouble()), query.value(1).toLongLong());
+    return stored;
+}
+
+// The codes of the stored patients.
+std::set<long long> StoredPatients(records::TDMPrincipal &data) {
+    std::set<long long> stored;
+    QSqlQuery query(data.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT \"Codigo\" FROM ") + data.tblPacientes.Qualified()))
+        throw records::DatabaseError(query.lastError().text());
+    while (query.next()) stored.insert(query.value(0).toLongLong());
     return stored;
 }
 
@@ -179,16 +192,59 @@ int DeletePatientRecords(records::TDMPrincipal &data, int patient) {
     return reports;
 }
 
+int DeletePatient(records::TDMPrincipal &data, const std::string &examsRoot, const std::string &reportsRoot, int patient) {
+    const fs::path directory = PatientDirectory(examsRoot, patient);
+    const std::string mark = (directory / kDeletionMarkName).string();
+    std::error_code error;
+    // On the disk before any row goes: files left by a deletion cut short after its commit
+    // are then known for a deleted patient's, not for exams that lost their rows.
+    const bool marked = fs::is_directory(directory, error);
+    if (marked) WriteFileAtomically(mark, std::string());
+    int reports = 0;
+    try {
+        reports = DeletePatientRecords(data, patient);
+    } catch (...) {
+        if (marked) fs::remove(mark, error);
+        throw;
+    }
+    if (fs::is_directory(directory, error)) RemoveDirectoryWithContent(QString::fromStdString(directory.string()));
+    if (reports > 0) RemoveDirectoryWithContent(QDir(QString::fromStdString(reportsRoot)).filePath(QString::number(patient)));
+    return reports;
+}
+
 ExamFilesCheck CheckExamFiles(records::TDMPrincipal &data, const std::string &examsRoot) {
     ExamFilesCheck check;
     std::error_code error;
     if (examsRoot.empty() || !fs::is_directory(examsRoot, error)) return check;
     const std::set<std::pair<long long, long long>> stored = StoredExams(data);
+    const bool patientsKnown = data.tblPacientes.active();
+    const std::set<long long> patients = patientsKnown ? StoredPatients(data) : std::set<long long>();
     check.temporariesRemoved += RemoveStaleTemporaries(examsRoot);
+    // The directories are listed first: finishing a deletion renames and removes some.
+    std::vector<fs::path> patientDirectories;
     for (const fs::directory_entry &patientEntry : fs::directory_iterator(examsRoot, error)) {
+        const std::string name = patientEntry.path().filename().string();
+        if (!patientEntry.is_directory(error)) continue;
+        if (AllDigits(name)) {
+            patientDirectories.push_back(patientEntry.path());
+        } else if (patientsKnown && name.size() > 1 && name.back() == '_' && AllDigits(name.substr(0, name.size() - 1)) &&
+                   !patients.count(std::stoll(name.substr(0, name.size() - 1)))) {
+            // Renamed for removal once the patient's rows had gone: the removal was cut short.
+            if (QDir(QString::fromStdString(patientEntry.path().string())).removeRecursively()) ++check.deletionsFinished;
+        }
+    }
+    for (const fs::path &patientPath : patientDirectories) {
+        const fs::directory_entry patientEntry(patientPath, error);
         const std::string patientName = patientEntry.path().filename().string();
-        if (!patientEntry.is_directory(error) || !AllDigits(patientName)) continue;
         const long long patient = std::stoll(patientName);
+        const fs::path mark = patientPath / kDeletionMarkName;
+        if (patientsKnown && fs::exists(mark, error)) {
+            if (!patients.count(patient)) {
+                if (RemoveDirectoryWithContent(QString::fromStdString(patientPath.string()))) ++check.deletionsFinished;
+                continue;
+            }
+            fs::remove(mark, error);  // the deletion never committed
+        }
         // Temporaries that complete a stored exam (the newest for each file), and the rest.
         std::map<std::string, std::pair<fs::file_time_type, fs::path>> completing;
         std::vector<fs::path> stale;

@@ -46,10 +46,22 @@ int StoreNewExam(records::TDMPrincipal &data, const std::string &examsRoot, cons
 // number of report rows deleted; throws (nothing deleted) on an engine error.
 int DeletePatientRecords(records::TDMPrincipal &data, int patient);
 
+// The mark a patient deletion leaves in the patient's exam directory while it runs.
+inline constexpr const char *kDeletionMarkName = "EXCLUINDO";
+
+// Deletes patient `patient` whole, as the explorer does: a mark (kDeletionMarkName) written
+// to the disk in its exam directory under `examsRoot`, then its rows (DeletePatientRecords),
+// then its exam directory and its report directory under `reportsRoot` (when it had reports).
+// A deletion cut short after its rows went (the files still there, no row naming them) is
+// finished by CheckExamFiles at the next start thanks to the mark; when the rows could not be
+// deleted the mark goes and the error is thrown. Returns the number of report rows deleted.
+int DeletePatient(records::TDMPrincipal &data, const std::string &examsRoot, const std::string &reportsRoot, int patient);
+
 // What CheckExamFiles found and did.
 struct ExamFilesCheck {
     int temporariesRemoved = 0;            // of writes that never completed
     int filesCompleted = 0;                // temporaries of stored exams renamed into place
+    int deletionsFinished = 0;             // directories of deleted patients removed
     std::vector<std::string> withoutRow;   // exam files (<patient>/<code>[dma].txt) no row refers to, sorted
 };
 
@@ -57,7 +69,11 @@ struct ExamFilesCheck {
 // directory of `examsRoot`: the temporary of an exam file whose row is stored and whose file
 // is missing is renamed into place (the newest one, when there are several); every other
 // temporary whose writer no longer runs is removed; exam files without a row (the same code
-// and patient) are listed, never deleted: only the operator may judge them.
+// and patient) are listed, never deleted: only the operator may judge them. With the patients
+// table open, what an interrupted DeletePatient left is finished: a marked directory whose
+// patient row is gone is removed whole, as is a directory "<code>_" (renamed for removal after
+// the rows went) whose patient row is gone; the mark of a patient still there (its deletion
+// never committed) is removed.
 ExamFilesCheck CheckExamFiles(records::TDMPrincipal &data, const std::string &examsRoot);
 
 // Keeps the list of exam files without a row in the text file `listPath` (one path a line);

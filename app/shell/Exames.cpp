@@ -4,7 +4,6 @@
 #include "Desktop.h"
 #include "CadastroPacientes.h"
 #include "Dialogs.h"
-#include "DirectoryRemoval.h"
 #include "ErrorHandler.h"
 #include "ExamFiles.h"
 #include "ExamStore.h"
@@ -947,11 +946,7 @@ void TfrmExames::ExcluirPaciente() {
     if (!ui::Dialogs::Confirm(this, question)) return;
 
     // The rows first, in one transaction; the files once no row names them.
-    const int reports = DeletePatientRecords(data_, code);
-    const QString examDir = QString::fromStdString(PatientDirectory(config_.examsDir, code));
-    if (QFileInfo(examDir).isDir()) RemoveDirectoryWithContent(examDir);
-    const QString reportDir = QDir(QString::fromStdString(config_.reportsDir)).filePath(QString::number(code));
-    if (reports > 0) RemoveDirectoryWithContent(reportDir);
+    DeletePatient(data_, config_.examsDir, config_.reportsDir, code);
     if (shownExam_ != 0 && !LocateExam(shownExam_)) shownExam_ = 0;
     currentPatientName_.clear();
     currentPatient_ = 0;

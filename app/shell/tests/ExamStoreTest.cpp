@@ -23,6 +23,8 @@
 namespace orvia {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct ExamStoreTest : ::testing::Test {
     records::Backend backend = records::Backend::SQLite;
     testing::TempDir dir;
@@ -74,7 +76,7 @@ struct ExamStoreTest : ::testing::Test {
     }
     int Rows() {
         QSqlQuery count(dm->database());
-        EXPECT_TRUE(count.exec("SELECT COUNT(*) FROM Exames.Exames"));
+        EXPECT_TRUE(count.exec("SELECT COUNT(*) FROM \"Exames\".\"Exames\""));
         count.next();
         return count.value(0).toInt();
     }
@@ -184,6 +186,99 @@ TEST_P(ExamStoreBothBackends, DeletingAPatientTakesAnExamSavedMeanwhile) {
     ASSERT_TRUE(left.exec(QStringLiteral("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\"")));
     ASSERT_TRUE(left.next());
     EXPECT_EQ(left.value(0).toInt(), 0);
+}
+// A patient deletion cut short at each moment: the next start finishes it (the deleted
+// patient's files go, nothing is listed as without a row) or, when the rows were still
+// there, leaves the patient and its exam whole.
+struct DeletionCut {
+    const char *name;
+    bool rowsDeleted;
+    bool renamedForRemoval;  // the directory already "<code>_"
+};
+
+TEST_P(ExamStoreBothBackends, TheStartFinishesAPatientDeletionCutShort) {
+    const DeletionCut cuts[] = {
+        {"cut before the rows went", false, false},
+        {"cut after the commit, before the removal", true, false},
+        {"cut in the removal", true, true},
+    };
+    ASSERT_TRUE(dm->tblPacientes.active());
+    dm->tblPacientes.Append();
+    dm->tblPacientes.SetValue("Nome", "Elisa");
+    dm->tblPacientes.SetValue("CodMedico", 3);
+    ASSERT_TRUE(dm->tblPacientes.Post());
+    const int bystander = dm->tblPacientes.Key();
+    NewExam bystanderExam = Exam();
+    bystanderExam.patient = bystander;
+    const int bystanderCode = StoreNewExam(*dm, examsRoot, bystanderExam, measures);
+    // Files of a patient that is gone, with no mark: not a deletion's, so only listed.
+    const ExamPaths unmarked = PatientExamPaths(examsRoot, bystander + 50, 9);
+    fs::create_directories(PatientDirectory(examsRoot, bystander + 50));
+    WriteExamFiles(unmarked, measures);
+    for (const DeletionCut &cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        dm->tblPacientes.Append();
+        dm->tblPacientes.SetValue("Nome", QStringLiteral("Fábio %1").arg(cut.name));
+        dm->tblPacientes.SetValue("CodMedico", 3);
+        ASSERT_TRUE(dm->tblPacientes.Post());
+        patient = dm->tblPacientes.Key();
+        const int code = StoreNewExam(*dm, examsRoot, Exam(), measures);
+        const fs::path directory = PatientDirectory(examsRoot, patient);
+        WriteFileAtomically((directory / kDeletionMarkName).string(), "");
+        if (cut.rowsDeleted) DeletePatientRecords(*dm, patient);
+        if (cut.renamedForRemoval) fs::rename(directory, directory.string() + "_");
+
+        const ExamFilesCheck check = CheckExamFiles(*dm, examsRoot);
+        EXPECT_EQ(check.withoutRow, std::vector<std::string>({unmarked.a, unmarked.d, unmarked.m}));
+        EXPECT_FALSE(fs::exists(directory.string() + "_"));
+        EXPECT_FALSE(fs::exists(directory / kDeletionMarkName));
+        if (cut.rowsDeleted) {
+            EXPECT_EQ(check.deletionsFinished, 1);
+            EXPECT_FALSE(fs::exists(directory));
+        } else {
+            EXPECT_EQ(check.deletionsFinished, 0);
+            ExamData read{};
+            EXPECT_TRUE(ExamFiles(examsRoot, '.').ReadExam(PatientExamPaths(examsRoot, patient, code), read));
+        }
+        ExamData read{};
+        EXPECT_TRUE(ExamFiles(examsRoot, '.').ReadExam(PatientExamPaths(examsRoot, bystander, bystanderCode), read));
+        const ExamFilesCheck again = CheckExamFiles(*dm, examsRoot);
+        EXPECT_EQ(again.deletionsFinished + again.filesCompleted + again.temporariesRemoved, 0);
+    }
+    // A directory renamed for removal whose patient is still there is not touched.
+    fs::rename(PatientDirectory(examsRoot, bystander), PatientDirectory(examsRoot, bystander) + "_");
+    EXPECT_EQ(CheckExamFiles(*dm, examsRoot).deletionsFinished, 0);
+    EXPECT_TRUE(fs::exists(PatientDirectory(examsRoot, bystander) + "_/" + std::to_string(bystanderCode) + "m.txt"));
+}
+
+// The whole deletion: the rows, the mark and the files of that patient go, no other's.
+TEST_P(ExamStoreBothBackends, DeletingAPatientRemovesItsRowsAndFilesOnly) {
+    const int first = StoreNewExam(*dm, examsRoot, Exam(), measures);
+    StoreNewExam(*dm, examsRoot, Exam(), measures);
+    const int deleted = patient;
+    dm->tblPacientes.Append();
+    dm->tblPacientes.SetValue("Nome", "Gil");
+    dm->tblPacientes.SetValue("CodMedico", 3);
+    ASSERT_TRUE(dm->tblPacientes.Post());
+    patient = dm->tblPacientes.Key();
+    const int kept = StoreNewExam(*dm, examsRoot, Exam(), measures);
+
+    EXPECT_EQ(DeletePatient(*dm, examsRoot, dir / "LAUDOS", deleted), 0);
+    EXPECT_FALSE(fs::exists(PatientDirectory(examsRoot, deleted)));
+    EXPECT_FALSE(fs::exists(PatientDirectory(examsRoot, deleted) + "_"));
+    EXPECT_FALSE(fs::exists(PatientExamPaths(examsRoot, deleted, first).m));
+    EXPECT_EQ(Rows(), 1);
+    QSqlQuery left(dm->database());
+    left.prepare(QStringLiteral("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ?"));
+    left.addBindValue(deleted);
+    ASSERT_TRUE(left.exec() && left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+    ExamData read{};
+    EXPECT_TRUE(ExamFiles(examsRoot, '.').ReadExam(PatientExamPaths(examsRoot, patient, kept), read));
+    EXPECT_FALSE(fs::exists(PatientDirectory(examsRoot, patient) + "/" + kDeletionMarkName));
+    const ExamFilesCheck check = CheckExamFiles(*dm, examsRoot);
+    EXPECT_TRUE(check.withoutRow.empty());
+    EXPECT_EQ(check.deletionsFinished, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Backends, ExamStoreBothBackends, testing::kBothBackends, testing::BackendName);
 
