@@ -138,22 +138,21 @@ DatabaseSettings FilesIn(const QString &databaseDir) {
     return settings;
 }
 
-// The data module's connection: a server that cannot be reached now leaves its tables closed,
-// each saying why when it fails to open, as a missing table file does.
-QString DataModuleConnection(const DatabaseSettings &settings) {
+}  // namespace
+
+// A server that cannot be reached now leaves the tables closed, as a missing table file does.
+QString OpenTablesConnection(const DatabaseSettings &settings) {
     if (settings.backend == Backend::SQLite) return OpenRecordsConnection();
     QString failure;
     return AddServerConnection(settings, failure);
 }
-
-}  // namespace
 
 TDMPrincipal::TDMPrincipal(const QString &databaseDir) : TDMPrincipal(FilesIn(databaseDir)) {}
 
 TDMPrincipal::TDMPrincipal(const DatabaseSettings &settings)
     : databaseDir_(settings.directory),
       backend_(settings.backend),
-      connection_(DataModuleConnection(settings)),
+      connection_(OpenTablesConnection(settings)),
       tblMedicos(*FindTableDef(QStringLiteral("Medicos")), connection_, databaseDir_),
       tblPacientes(*FindTableDef(QStringLiteral("Pacientes")), connection_, databaseDir_),
       tblExames(*FindTableDef(QStringLiteral("Exames")), connection_, databaseDir_),

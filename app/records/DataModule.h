@@ -22,6 +22,9 @@ QString OpenRecordsConnection();
 // The same on a PostgreSQL server for settings of that backend (its tables must exist:
 // ServerSchema.h), the case folding and upper-casing being the server's functions.
 QString OpenRecordsConnection(const DatabaseSettings &settings);
+// The connection of table objects for `settings`, never throwing for a server that cannot be
+// reached now: its tables then stay closed, each saying why, and try again as they open.
+QString OpenTablesConnection(const DatabaseSettings &settings);
 // Opens the server connection `db` when it is closed and runs SessionStatements() on it; the
 // error, or empty.
 QString OpenServerConnection(QSqlDatabase db);

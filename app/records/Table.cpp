@@ -159,7 +159,13 @@ bool TTable::OpenOnServer() {
     const bool complete = std::all_of(def_.fields.begin(), def_.fields.end(), [&](const FieldDef &field) {
         return columns.contains(field.name, Qt::CaseInsensitive);
     });
-    if (!complete) return false;
+    if (!complete) {
+        // No file to point at on a server: the reason is what the start-up can tell.
+        damage_ = columns.isEmpty() ? QStringLiteral("a tabela não existe no banco de dados %1").arg(db.databaseName())
+                                    : QStringLiteral("a tabela não tem todos os seus campos no banco de dados %1")
+                                          .arg(db.databaseName());
+        return false;
+    }
     state_ = TableState::Browse;
     try {
         First();

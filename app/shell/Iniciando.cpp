@@ -119,11 +119,12 @@ StartupResult RunStartupSequence(TfrmIniciando &box, const AppConfig &config, re
     for (const Step &step : steps) {
         if (!step.table->Open()) {
             const QString damage = step.table->damage();
-            ui::Dialogs::Plain(&box, damage.isEmpty() ? kTableErrorMessage
-                                                      : kTableErrorMessage + QStringLiteral("\n\n") +
-                                                            kDamagedTableLine.arg(step.table->filePath()));
-            if (!damage.isEmpty())
-                std::fprintf(stderr, "ORVIA: %s: %s\n", qPrintable(step.table->filePath()), qPrintable(damage));
+            // A server's table has no file: its name and the server's reason are what helps.
+            const bool server = data.backend() == records::Backend::PostgreSQL;
+            const QString place = server ? step.table->definition().name : step.table->filePath();
+            const QString line = server ? kServerTableLine.arg(place, damage) : kDamagedTableLine.arg(place);
+            ui::Dialogs::Plain(&box, damage.isEmpty() ? kTableErrorMessage : kTableErrorMessage + QStringLiteral("\n\n") + line);
+            if (!damage.isEmpty()) std::fprintf(stderr, "ORVIA: %s: %s\n", qPrintable(place), qPrintable(damage));
             result.tablesFailed = true;
         }
         box.SetProgress(step.progressAfter);

@@ -23,6 +23,9 @@ class TDMPrincipal;
 inline const QString kTableErrorMessage = QStringLiteral("Ocorreu um erro no sistema.");
 // Added under the message when a table file is damaged; %1 is the file.
 inline const QString kDamagedTableLine = QStringLiteral("O arquivo da tabela %1 está danificado e não foi aberto.");
+// Added under it when the records are on a server and a table did not open there; %1 is the
+// table, %2 the server's reason.
+inline const QString kServerTableLine = QStringLiteral("A tabela %1 não foi aberta no servidor de banco de dados: %2");
 // Told once for exam files found without a row in the exams table; %1 is the list's file.
 inline const QString kExamFileWithoutRowMessage = QStringLiteral(
     "Foi encontrado 1 arquivo de exame sem registro no banco de dados. Ele foi mantido; o caminho está em %1.");

@@ -31,7 +31,7 @@ int32_t ProcessaMapa(void *hostWindow, OrviaStream *frontalImage, OrviaStream * 
         input.eye = maps::ReadStreamImage(frontalImage);
         for (const std::string &line : ReadLines(header)) input.header.append(QString::fromStdString(line));
         input.programDirectory = QString::fromStdString(maps::ProgramDirectory());
-        input.databaseDirectory = lentara::CatalogueData::DatabaseDirectory(input.programDirectory);
+        input.catalogue = lentara::CatalogueData::InstallationRecords(input.programDirectory);
         lentara::TfrmLenteContato window(std::move(input), static_cast<QWidget *>(hostWindow));
         window.Prepare();
         return static_cast<int32_t>(window.exec());

@@ -120,8 +120,8 @@ TfrmLenteContato::TfrmLenteContato(LensWindowInput input, QWidget *parent)
     profiles_ = BuildProfiles();
     layout->addWidget(profiles_, 1);
     // The catalogue lives as long as the window; its chooser sits in the method panel.
-    if (!input_.databaseDirectory.isEmpty()) {
-        catalogue_ = std::make_unique<CatalogueData>(input_.databaseDirectory);
+    if (input_.catalogue) {
+        catalogue_ = std::make_unique<CatalogueData>(*input_.catalogue);
         chooser_ = new CatalogueChooser(*catalogue_);
         trialSource_ = [this] {
             const CatalogueLens lens = chooser_->currentLens();

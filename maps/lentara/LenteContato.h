@@ -5,6 +5,7 @@
 // core's; this window shows it and passes the operator's choices in.
 #pragma once
 
+#include "Dialect.h"
 #include "FittingPictures.h"
 #include "FluoresceinMap.h"
 #include "HeightReconstruction.h"
@@ -45,7 +46,8 @@ struct LensWindowInput {
     QStringList header;              // PatientHeader lines
     int model = 0;                   // device model, truncated
     QString programDirectory;        // help pages and the clinic's files
-    QString databaseDirectory;       // the trial-lens catalogue's tables; empty: no catalogue
+    // Where the trial-lens catalogue's tables are (the installation's records); none: no catalogue.
+    std::optional<records::DatabaseSettings> catalogue;
     std::optional<QImage> eye;       // frontal camera image, kept for the record
 };
 

@@ -4,6 +4,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "DataModule.h"
+#include "DatabaseConfig.h"
 #include "HeightReconstruction.h"
 #include "Json.h"
 #include "LensDesign.h"
@@ -40,18 +41,20 @@ std::optional<std::vector<double>> ParseReals(const std::string &text, std::size
 // The row of "CaixaProva" whose "Codigo" is `code`, read through the records' table object;
 // the reason in `error` when the table or the row is not there.
 std::optional<lentara::TrialLens> ReadTrialLens(int code, std::string &error) {
-    const QString dir = QString::fromStdString(InstallationConfig().ReadString("DIRETORIOS", "BANCODADOS", ""));
+    const records::DatabaseSettings settings = records::ReadDatabaseSettings(InstallationConfig());
     const records::TableDef *definition = records::FindTableDef(QStringLiteral("CaixaProva"));
-    if (dir.isEmpty() || !definition) {
+    if ((settings.backend == records::Backend::SQLite && settings.directory.isEmpty()) || !definition) {
         error = "catálogo de lentes não configurado";
         return std::nullopt;
     }
-    const QString connection = records::OpenRecordsConnection();
+    const QString connection = records::OpenTablesConnection(settings);
     std::optional<lentara::TrialLens> lens;
     {
-        records::TTable table(*definition, connection, dir);
+        records::TTable table(*definition, connection, settings.directory);
         if (!table.Open()) {
-            error = "tabela não encontrada: " + table.filePath().toStdString();
+            error = settings.backend == records::Backend::SQLite
+                        ? "tabela não encontrada: " + table.filePath().toStdString()
+                        : "catálogo de lentes inacessível no servidor: " + table.damage().toStdString();
         } else if (!table.Locate(code)) {
             error = "lente não encontrada no catálogo: " + std::to_string(code);
         } else {

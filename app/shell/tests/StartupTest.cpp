@@ -7,6 +7,7 @@
 #include "Schema.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QDir>
 #include <QTest>
@@ -135,6 +136,42 @@ TEST_F(StartupTest, ADamagedTableIsNamedAndTheSequenceGoesOn) {
         EXPECT_EQ(backupChecks, 1);
         EXPECT_EQ(testing::FileBytes(file), damaged);
     }
+}
+
+// On a clinic's server a table that does not open is named with the server's reason, not as
+// a file of the workstation's directory, and the others still open.
+TEST_F(StartupTest, AServerTableThatDoesNotOpenIsNamedWithTheServersReason) {
+    QString why;
+    const std::optional<records::DatabaseSettings> server = testing::TestServer(&why);
+    if (!server) GTEST_SKIP() << why.toStdString();
+    testing::TestServerDatabase database(*server);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("startup-admin"));
+        admin.setHostName(database.settings().host);
+        admin.setPort(database.settings().port);
+        admin.setUserName(database.settings().user);
+        admin.setDatabaseName(database.settings().name);
+        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        QSqlQuery drop(admin);
+        ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE \"Laudos\".\"Laudos\""))) << drop.lastError().text().toStdString();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("startup-admin"));
+
+    records::TDMPrincipal data(database.settings());
+    TfrmIniciando box;
+    const StartupResult result = RunStartupSequence(box, config, data);
+    EXPECT_TRUE(result.tablesFailed);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    const QStringList lines = ui.dialogs[0].text.split(u'\n');
+    EXPECT_EQ(lines.first(), kTableErrorMessage);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("A tabela Laudos não foi aberta no servidor de banco de dados: ")))
+        << lines.last().toStdString();
+    EXPECT_FALSE(ui.dialogs[0].text.contains(QStringLiteral(".db"))) << ui.dialogs[0].text.toStdString();
+    EXPECT_TRUE(data.tblPacientes.active());
+    EXPECT_TRUE(data.tblMedicos.active());
+    EXPECT_TRUE(data.tblExames.active());
+    EXPECT_FALSE(data.tblLaudos.active());
 }
 
 // Exam files without a row are kept, listed in the data directory and told of once.

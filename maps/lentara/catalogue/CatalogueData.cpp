@@ -1,10 +1,12 @@
 #include "CatalogueData.h"
 
 #include "DataModule.h"
+#include "DatabaseConfig.h"
 #include "IniFile.h"
 #include "Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -33,13 +35,25 @@ QString StoredNumberText(const QVariant &value) {
     return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
-CatalogueData::CatalogueData(const QString &databaseDir, QObject *parent)
+namespace {
+
+records::DatabaseSettings FilesIn(const QString &databaseDir) {
+    records::DatabaseSettings settings;
+    settings.directory = databaseDir;
+    return settings;
+}
+
+}  // namespace
+
+CatalogueData::CatalogueData(const QString &databaseDir, QObject *parent) : CatalogueData(FilesIn(databaseDir), parent) {}
+
+CatalogueData::CatalogueData(const records::DatabaseSettings &records, QObject *parent)
     : QObject(parent),
-      databaseDir_(databaseDir),
-      connection_(records::OpenRecordsConnection()),
-      tblFabricantes(Definition("Fabricantes"), connection_, databaseDir),
-      tblModelos(Definition("Modelos"), connection_, databaseDir),
-      tblCaixaProva(Definition("CaixaProva"), connection_, databaseDir) {
+      databaseDir_(records.directory),
+      connection_(records::OpenTablesConnection(records)),
+      tblFabricantes(Definition("Fabricantes"), connection_, databaseDir_),
+      tblModelos(Definition("Modelos"), connection_, databaseDir_),
+      tblCaixaProva(Definition("CaixaProva"), connection_, databaseDir_) {
     tblModelos.SetIndexName(QStringLiteral("idxFabricantes"));
     tblModelos.SetMasterLink(&tblFabricantes, QStringLiteral("CodFabricante"));
     tblCaixaProva.SetIndexName(QStringLiteral("idxCodModelo"));
@@ -55,11 +69,15 @@ CatalogueData::~CatalogueData() {
     records::CloseRecordsConnection(connection_);
 }
 
-QString CatalogueData::DatabaseDirectory(const QString &programDirectory) {
-    const IniFile config(QDir(programDirectory).filePath(QStringLiteral("ORVIA.INI")).toStdString());
-    const QString dir = QString::fromStdString(config.ReadString("DIRETORIOS", "BANCODADOS", ""));
-    if (dir.isEmpty()) return {};
-    return QDir::cleanPath(QDir(programDirectory).absoluteFilePath(dir));
+std::optional<records::DatabaseSettings> CatalogueData::InstallationRecords(const QString &programDirectory) {
+    const QString path = QDir(programDirectory).filePath(QStringLiteral("ORVIA.INI"));
+    if (!QFileInfo::exists(path)) return std::nullopt;
+    records::DatabaseSettings settings = records::ReadDatabaseSettings(IniFile(path.toStdString()));
+    if (!settings.directory.isEmpty())
+        settings.directory = QDir::cleanPath(QDir(programDirectory).absoluteFilePath(settings.directory));
+    else if (settings.backend == records::Backend::SQLite)
+        return std::nullopt;
+    return settings;
 }
 
 bool CatalogueData::active() const {

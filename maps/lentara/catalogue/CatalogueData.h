@@ -6,10 +6,13 @@
 // the tables through `Changed`.
 #pragma once
 
+#include "Dialect.h"
 #include "Table.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace orvia::lentara {
 
@@ -51,11 +54,15 @@ public:
     // with their links. A missing or damaged file leaves its table closed (and empty to the
     // grids); nothing is created here.
     explicit CatalogueData(const QString &databaseDir, QObject *parent = nullptr);
+    // The same where `records` puts the installation's records: the files of its directory,
+    // or the tables of its PostgreSQL server (a server out of reach leaves them closed).
+    explicit CatalogueData(const records::DatabaseSettings &records, QObject *parent = nullptr);
     ~CatalogueData() override;
 
-    // [DIRETORIOS] BANCODADOS of the "ORVIA.INI" in `programDirectory`, taken relative to it
-    // when not absolute; empty when the file or the key is missing.
-    static QString DatabaseDirectory(const QString &programDirectory);
+    // Where the "ORVIA.INI" in `programDirectory` puts the records ([BANCO], and [DIRETORIOS]
+    // BANCODADOS taken relative to the program directory when not absolute); nothing when the
+    // file is missing, or the records are files and BANCODADOS is not set.
+    static std::optional<records::DatabaseSettings> InstallationRecords(const QString &programDirectory);
 
     const QString &databaseDir() const { return databaseDir_; }
     // All three tables are open.

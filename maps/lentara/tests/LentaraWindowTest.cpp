@@ -335,7 +335,8 @@ TEST(LentaraWindow, TrialLensComesFromTheChosenCatalogueRow) {
     const QString database = QString::fromStdString(dir / "Banco de Dados");
     records::CreateMissingTables(database);
     LensWindowInput input = InputOf(kNormal);
-    input.databaseDirectory = database;
+    input.catalogue = records::DatabaseSettings{};
+    input.catalogue->directory = database;
     TfrmLenteContato window(std::move(input));
     window.Prepare();
     window.resize(1200, 860);
@@ -387,7 +388,8 @@ TEST(LentaraWindow, TrialLensesOnTheExampleEyes) {
         const examples::ExampleEye &eye = eyes.at(name);
         LensWindowInput input = InputOf(kNormal);
         input.exam = Measured(eye.cornea, eye.upperLid, eye.lowerLid);
-        input.databaseDirectory = database;
+        input.catalogue = records::DatabaseSettings{};
+        input.catalogue->directory = database;
         TfrmLenteContato window(std::move(input));
         window.Prepare();
         window.resize(1200, 860);

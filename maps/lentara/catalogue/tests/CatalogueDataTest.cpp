@@ -2,6 +2,9 @@
 // store the row above first, the cascading deletions and the storing of rows being typed.
 #include "CatalogueFixture.h"
 
+#include "TestServer.h"
+#include "TrialLenses.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -212,25 +215,77 @@ TEST_F(CatalogueDataTest, MissingCatalogueFilesLeaveTheTablesClosedAndUncreated)
     EXPECT_FALSE(QFile::exists(QDir(databaseDir).filePath("CaixaProva.DB")));
 }
 
-TEST(CatalogueDirectoryTest, TheDatabaseDirectoryComesFromTheInstallationsConfiguration) {
+TEST(CatalogueRecordsTest, TheCatalogueIsWhereTheInstallationsConfigurationPutsTheRecords) {
     struct Case {
-        const char *ini;  // empty: no file
-        QString expected;  // relative to the program directory; "/" starts an absolute one
+        const char *ini;       // empty: no file
+        bool present;
+        QString directory;     // relative to the program directory; "/" starts an absolute one
+        records::Backend backend;
+        QString host;
     };
     const Case cases[] = {
-        {"[DIRETORIOS]\r\nBANCODADOS=dados/Banco de Dados\r\n", "dados/Banco de Dados"},
-        {"[diretorios]\r\nbancodados=/srv/orvia/Banco de Dados\r\n", "/srv/orvia/Banco de Dados"},
-        {"[DIRETORIOS]\r\nDIRCT=dados\r\n", ""},
-        {"", ""},
+        {"[DIRETORIOS]\r\nBANCODADOS=dados/Banco de Dados\r\n", true, "dados/Banco de Dados", records::Backend::SQLite, ""},
+        {"[diretorios]\r\nbancodados=/srv/orvia/Banco de Dados\r\n", true, "/srv/orvia/Banco de Dados",
+         records::Backend::SQLite, ""},
+        {"[DIRETORIOS]\r\nDIRCT=dados\r\n", false, "", records::Backend::SQLite, ""},
+        // On a clinic's server the catalogue is the server's, with or without BANCODADOS.
+        {"[BANCO]\r\nTIPO=POSTGRESQL\r\nHOST=servidor\r\nNOME=orvia\r\n", true, "", records::Backend::PostgreSQL,
+         "servidor"},
+        {"[DIRETORIOS]\r\nBANCODADOS=dados/BD\r\n[BANCO]\r\nTIPO=postgresql\r\nHOST=/run/pg\r\n", true, "dados/BD",
+         records::Backend::PostgreSQL, "/run/pg"},
+        {"", false, "", records::Backend::SQLite, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);
         orvia::testing::TempDir dir;
         if (*c.ini) dir.Write("ORVIA.INI", c.ini);
         const QString program = QString::fromStdString(dir.path().string());
-        const QString expected = c.expected.isEmpty() || c.expected.startsWith('/') ? c.expected : QDir(program).filePath(c.expected);
-        EXPECT_EQ(CatalogueData::DatabaseDirectory(program), expected);
+        const std::optional<records::DatabaseSettings> found = CatalogueData::InstallationRecords(program);
+        ASSERT_EQ(found.has_value(), c.present);
+        if (!found) continue;
+        const QString expected =
+            c.directory.isEmpty() || c.directory.startsWith('/') ? c.directory : QDir(program).filePath(c.directory);
+        EXPECT_EQ(found->directory, expected);
+        EXPECT_EQ(found->backend, c.backend);
+        EXPECT_EQ(found->host, c.host);
     }
+}
+
+// On a clinic's server every workstation fits from the one catalogue: a new server's trial set
+// is there, and a lens one workstation adds is offered to the next that opens the catalogue.
+TEST(CatalogueServerTest, WorkstationsShareTheServersCatalogue) {
+    QString why;
+    const std::optional<records::DatabaseSettings> server = orvia::testing::TestServer(&why);
+    if (!server) GTEST_SKIP() << why.toStdString();
+    orvia::testing::TestServerDatabase database(*server);
+    orvia::testing::ScriptedUi ui;
+
+    auto first = std::make_unique<CatalogueData>(database.settings());
+    ASSERT_TRUE(first->active());
+    EXPECT_EQ(first->tblFabricantes.Rows().size(), records::TrialManufacturers().size());
+    const CatalogueLens trial = first->CurrentLens();
+    ASSERT_TRUE(trial.present);
+    EXPECT_GE(trial.raio, 7.0);
+    EXPECT_LE(trial.raio, 8.6);
+
+    ASSERT_TRUE(first->AddLens());
+    first->SetField(first->tblCaixaProva, "Raio", QStringLiteral("7,93"));
+    first->SetField(first->tblCaixaProva, "Diametro", QStringLiteral("9.4"));
+    first->PostPending();
+    const int added = first->tblCaixaProva.Key();
+    ASSERT_GT(added, 0);
+    const QString maker = first->CurrentLens().manufacturer;
+    first.reset();
+
+    CatalogueData second(database.settings());
+    ASSERT_TRUE(second.active());
+    // The lens went to the first model of the first manufacturer, where the catalogue opens.
+    ASSERT_TRUE(second.tblCaixaProva.Locate(added));
+    const CatalogueLens lens = second.CurrentLens();
+    EXPECT_EQ(lens.code, added);
+    EXPECT_EQ(lens.manufacturer, maker);
+    EXPECT_DOUBLE_EQ(lens.raio, 7.93);
+    EXPECT_EQ(lens.diametroText, "9.4");
 }
 
 }  // namespace
