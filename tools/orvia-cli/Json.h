@@ -28,6 +28,7 @@ public:
         out_.append(buffer, result.ptr);
     }
     void Integer(long long value) { Separate(); out_ += std::to_string(value); }
+    void Bool(bool value) { Separate(); out_ += value ? "true" : "false"; }
     void Text(std::string_view value) { Separate(); String(value); }
 
     const std::string &str() const { return out_; }

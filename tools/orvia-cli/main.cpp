@@ -1,6 +1,7 @@
 // orvia-cli: batch and test access to the exam files and the libraries of an installation.
 #include "BackupCommands.h"
 #include "Commands.h"
+#include "PacsSendCommand.h"
 
 #include <functional>
 #include <iostream>
@@ -26,7 +27,7 @@ int main(int argc, char **argv) {
         {"backup", orvia::cli::BackupCommand},
         {"capture", orvia::cli::CaptureCommand},
         {"compare", orvia::cli::CompareCommand},
-        {"dicom", orvia::cli::DicomCommand},
+        {"dicom", orvia::cli::DicomOrSendCommand},
         {"difference", orvia::cli::DifferenceCommand},
         {"findings", orvia::cli::FindingsCommand},
         {"lens", orvia::cli::LensCommand},
