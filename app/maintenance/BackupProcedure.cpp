@@ -10,6 +10,7 @@
 #include "Medium.h"
 #include "MemoryStream.h"
 #include "Schema.h"
+#include "ServerDump.h"
 #include "TextList.h"
 
 #include <QDir>
@@ -117,11 +118,49 @@ void Put(MemoryStream &stream, const QStringList &lines) {
     WriteLines(stream.stream(), text);
 }
 
+bool OnServer(const records::TDMPrincipal &data) { return data.backend() == records::Backend::PostgreSQL; }
+
+// What the database folder of a medium holds: SQLite table files, a server dump, or nothing.
+enum class DatabaseCopyKind { None, TableFiles, ServerDump };
+
+DatabaseCopyKind KindOf(const backup::Manifest &database) {
+    if (database.empty()) return DatabaseCopyKind::None;
+    return database.count(backup::Folder(backup::kDatabaseFolder) + kServerDumpName) ? DatabaseCopyKind::ServerDump
+                                                                                  : DatabaseCopyKind::TableFiles;
+}
+
+// The manifest entries of the medium's database folder.
+backup::Manifest DatabaseEntries(const backup::Manifest &manifest) {
+    const QString folder = backup::Folder(backup::kDatabaseFolder);
+    backup::Manifest database;
+    for (const auto &[path, entry] : manifest)
+        if (path.startsWith(folder)) database[path] = entry;
+    return database;
+}
+
+// A medium whose database copy is of the other engine is refused: its records reach this
+// installation only through the migration.
+void RequireSameBackend(DatabaseCopyKind kind, const records::TDMPrincipal &data, const QString &medium) {
+    if (kind == DatabaseCopyKind::TableFiles && OnServer(data))
+        throw BackupError(QStringLiteral("O backup em %1 tem o banco de dados em arquivos SQLite, e esta instalação usa "
+                                         "um servidor PostgreSQL; nada foi restaurado. Para levar esses registros ao "
+                                         "servidor, restaure o backup numa instalação SQLite e use orvia-cli migrate "
+                                         "--to-postgresql.")
+                             .arg(Native(medium)));
+    if (kind == DatabaseCopyKind::ServerDump && !OnServer(data))
+        throw BackupError(QStringLiteral("O backup em %1 tem o banco de dados de um servidor PostgreSQL, e esta "
+                                         "instalação usa arquivos SQLite; nada foi restaurado. Para levar esses "
+                                         "registros aos arquivos, restaure o backup numa instalação com o servidor e "
+                                         "use orvia-cli migrate --to-sqlite.")
+                             .arg(Native(medium)));
+}
+
 // The database copy, "BackUp.ini" and their manifest entries on the medium.
-void CopyDatabaseToMedium(const BackupPlace &place, const QString &medium, const BackupHooks &hooks) {
-    const backup::Manifest copied =
-        CopyDatabaseDirectory(place.databaseDir, QDir(medium).filePath(QLatin1String(backup::kDatabaseFolder)),
-                              CopyMode::Snapshot, hooks.progress);
+void CopyDatabaseToMedium(const BackupPlace &place, records::TDMPrincipal &data, const std::optional<ServerTools> &tools,
+                          const QString &medium, const BackupHooks &hooks) {
+    const QString target = QDir(medium).filePath(QLatin1String(backup::kDatabaseFolder));
+    const backup::Manifest copied = tools ? DumpServerDatabase(data.database(), *tools, target, hooks.progress)
+                                          : CopyDatabaseDirectory(place.databaseDir, target, CopyMode::Snapshot, hooks.progress);
     backup::Manifest manifest = backup::ReadManifest(medium);
     const QString folder = backup::Folder(backup::kDatabaseFolder);
     std::erase_if(manifest, [&](const auto &entry) { return entry.first.startsWith(folder); });
@@ -143,7 +182,7 @@ QString BackupPlace::destination() const { return backup::BackupIni{backupIniPat
 
 PendingCounts CountWithoutBackup(const BackupPlace &place, records::TDMPrincipal &data) {
     const auto count = [&](records::TTable &table) -> std::optional<int> {
-        if (!QFileInfo::exists(QDir(place.databaseDir).filePath(table.definition().fileName()))) return std::nullopt;
+        if (!OnServer(data) && !QFileInfo::exists(QDir(place.databaseDir).filePath(table.definition().fileName()))) return std::nullopt;
         if (!EnsureOpen(table)) return std::nullopt;
         QSqlQuery query = Run(data, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table.Qualified(), kEmptyBackUp));
         return query.next() ? query.value(0).toInt() : 0;
@@ -206,6 +245,17 @@ BackupLists PrepareLists(const BackupPlace &place, records::TDMPrincipal &data) 
 
 BackupOutcome RunBackup(const BackupPlace &place, records::TDMPrincipal &data, void *window, const BackupHooks &hooks) {
     BackupOutcome outcome;
+    // On a server the dump's programs are checked first: without them nothing is done.
+    std::optional<ServerTools> tools;
+    if (OnServer(data)) {
+        try {
+            tools = RequireServerTools(data.database());
+        } catch (const std::exception &error) {
+            outcome.status = BackupStatus::Failed;
+            outcome.message = QString::fromStdString(error.what());
+            return outcome;
+        }
+    }
     outcome.lists = PrepareLists(place, data);
     BackupDLL library;
     if (!library.Load(place.module)) return outcome;
@@ -234,7 +284,8 @@ BackupOutcome RunBackup(const BackupPlace &place, records::TDMPrincipal &data, v
     try {
         const QString medium = ini.destination();
         // The space the database copy needs, in whole kilobytes, against what the medium has.
-        const qint64 needed = (DirectorySize(place.databaseDir) + QFileInfo(place.backupIniPath()).size()) / 1024;
+        const qint64 database = tools ? ServerDataSize(data.database()) : DirectorySize(place.databaseDir);
+        const qint64 needed = (database + QFileInfo(place.backupIniPath()).size()) / 1024;
         while (freeSpace(medium) / 1024 < needed) {
             if (!hooks.newMedium()) break;
             const int number = ini.currentMedium() + 1;
@@ -252,7 +303,7 @@ BackupOutcome RunBackup(const BackupPlace &place, records::TDMPrincipal &data, v
         }
         ini.SetLastBackup(hooks.now ? hooks.now() : QDateTime::currentDateTime());
         backup::RequireMedium(ini);
-        CopyDatabaseToMedium(place, medium, hooks);
+        CopyDatabaseToMedium(place, data, tools, medium, hooks);
     } catch (const std::exception &error) {
         // Nothing of this backup counts: the rows are unmarked, so the next backup copies the
         // same files again.
@@ -274,6 +325,32 @@ BackupOutcome RunBackup(const BackupPlace &place, records::TDMPrincipal &data, v
 RestoreOutcome RunRestore(const BackupPlace &place, records::TDMPrincipal &data, void *window,
                           const BackupHooks &hooks) {
     RestoreOutcome outcome;
+    // Before any file is put back: a medium of the other engine is refused, and on a server the
+    // programs and the dump are checked.
+    std::optional<ServerTools> tools;
+    try {
+        const QString medium = place.destination();
+        backup::Manifest database;
+        try {
+            database = DatabaseEntries(backup::ReadManifest(medium));
+        } catch (const BackupError &) {
+            // An unreadable manifest is the library's to report.
+        }
+        RequireSameBackend(KindOf(database), data, medium);
+        if (OnServer(data)) {
+            tools = RequireServerTools(data.database());
+            if (!database.empty()) {
+                if (const auto bad = backup::FirstBadFile(medium, database))
+                    throw BackupError(
+                        QStringLiteral("O backup em %1 não confere: o arquivo %2 %3.").arg(Native(medium), bad->path, bad->reason));
+                VerifyServerDump(*tools, QDir(medium).filePath(QLatin1String(backup::kDatabaseFolder)));
+            }
+        }
+    } catch (const std::exception &error) {
+        outcome.status = BackupStatus::Failed;
+        outcome.message = QString::fromStdString(error.what());
+        return outcome;
+    }
     BackupDLL library;
     if (!library.Load(place.module)) return outcome;
     const QByteArray examRoot = place.examsDir.toUtf8();
@@ -290,31 +367,40 @@ RestoreOutcome RunRestore(const BackupPlace &place, records::TDMPrincipal &data,
     try {
         const QString medium = place.destination();
         const QString mediumDatabase = QDir(medium).filePath(QLatin1String(backup::kDatabaseFolder));
-        const backup::Manifest manifest = backup::ReadManifest(medium);
         const QString folder = backup::Folder(backup::kDatabaseFolder);
-        backup::Manifest database;
-        for (const auto &[path, entry] : manifest)
-            if (path.startsWith(folder)) database[path] = entry;
+        const backup::Manifest database = DatabaseEntries(backup::ReadManifest(medium));
         if (database.empty())
             throw BackupError(QStringLiteral("O backup em %1 não tem a cópia do banco de dados.").arg(Native(medium)));
         if (const auto bad = backup::FirstBadFile(medium, database))
             throw BackupError(QStringLiteral("O backup em %1 não confere: o arquivo %2 %3.").arg(Native(medium), bad->path, bad->reason));
 
+        RequireSameBackend(KindOf(database), data, medium);
+
         CloseTables(data);
         closed = true;
-        RequireDetached(data);
         // The current database is kept, dated, in the data directory before it is replaced.
         const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-        if (QFileInfo(place.databaseDir).isDir()) {
-            outcome.safetyCopy = QDir(place.dataDir).filePath(QStringLiteral("%1 - antes da restauração %2")
-                                                                  .arg(QLatin1String(backup::kDatabaseFolder),
-                                                                       now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))));
-            CopyDatabaseDirectory(place.databaseDir, outcome.safetyCopy, CopyMode::Exact);
+        const QString safetyCopy = QDir(place.dataDir).filePath(QStringLiteral("%1 - antes da restauração %2")
+                                                                     .arg(QLatin1String(backup::kDatabaseFolder),
+                                                                          now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))));
+        if (tools) {
+            if (hooks.progress) hooks.progress(0);
+            outcome.safetyCopy = safetyCopy;
+            DumpServerDatabase(data.database(), *tools, safetyCopy);
+            if (hooks.progress) hooks.progress(50);
+            RestoreServerDatabase(data.database(), *tools, mediumDatabase, safetyCopy);
+            if (hooks.progress) hooks.progress(100);
+        } else {
+            RequireDetached(data);
+            if (QFileInfo(place.databaseDir).isDir()) {
+                outcome.safetyCopy = safetyCopy;
+                CopyDatabaseDirectory(place.databaseDir, outcome.safetyCopy, CopyMode::Exact);
+            }
+            const backup::Manifest copied = CopyDatabaseDirectory(mediumDatabase, place.databaseDir, CopyMode::Exact, hooks.progress);
+            for (const auto &[name, entry] : copied)
+                if (database.count(folder + name) && database.at(folder + name) != entry)
+                    throw BackupError(QStringLiteral("O arquivo %1 mudou durante a restauração.").arg(folder + name));
         }
-        const backup::Manifest copied = CopyDatabaseDirectory(mediumDatabase, place.databaseDir, CopyMode::Exact, hooks.progress);
-        for (const auto &[name, entry] : copied)
-            if (database.count(folder + name) && database.at(folder + name) != entry)
-                throw BackupError(QStringLiteral("O arquivo %1 mudou durante a restauração.").arg(folder + name));
         ReopenTables(data);
         closed = false;
         const QString mediumIni = QDir(medium).filePath(QLatin1String(backup::kBackupIniName));

@@ -2,7 +2,9 @@
 // backup dialog and orvia-cli run them: the counts of rows without backup, the rows whose
 // files are gone dropped and logged, the lists for the backup library, the marks, the space
 // check with a new medium, the database copy; the restore through the library and the
-// database put back with a safety copy of the current one. No windows: the questions go
+// database put back with a safety copy of the current one. The database copy is the table
+// files on SQLite and a dump of the database on a PostgreSQL server (ServerDump.h); a medium
+// of the other engine is refused before anything is put back. No windows: the questions go
 // through BackupHooks.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "DataModule.h"
+#include "DatabaseConfig.h"
 #include "Medium.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ public:
                  text("DIRETORIOS", "LAUDOS"),
                  text("BACKUP", "MODULO")};
         if (place.dataDir.isEmpty()) place.dataDir = programDir;
+        database_ = records::ReadDatabaseSettings(config);
         // The library finds this installation whatever the working directory.
         qputenv("ORVIA_PROGRAM_DIR", programDir.toUtf8());
     }
@@ -60,11 +62,12 @@ public:
         ini.SetDestination(medium);
         pointed_ = true;
     }
-    // The four tables the backup works on; the reason when one does not open and they are
-    // `required` (a restore puts back tables that are missing or damaged).
+    // The four tables the backup works on, in the table files or on the server as ORVIA.INI
+    // says; the reason when one does not open and they are `required` (a restore puts back
+    // tables that are missing or damaged).
     std::string OpenTables(bool required) {
-        QDir().mkpath(place.databaseDir);
-        data = std::make_unique<records::TDMPrincipal>(place.databaseDir);
+        if (database_.backend == records::Backend::SQLite) QDir().mkpath(place.databaseDir);
+        data = std::make_unique<records::TDMPrincipal>(database_);
         for (records::TTable *table : {&data->tblPacientes, &data->tblMedicos, &data->tblExames, &data->tblLaudos})
             if (!table->Open() && required) return "não foi possível abrir a tabela " + Local(table->filePath());
         return {};
@@ -77,6 +80,7 @@ private:
     bool ok_ = false;
     bool pointed_ = false;
     QString previous_;
+    records::DatabaseSettings database_;
 };
 
 // Parses "--to DIR" / "--from DIR" into an existing absolute directory.

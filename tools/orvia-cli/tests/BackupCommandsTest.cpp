@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "LargeClinicFiles.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,65 @@ TEST_F(BackupCommands, AnAlteredMediumIsRefusedAndNothingIsReplaced) {
     EXPECT_TRUE(restore.err.contains(QByteArray::fromStdString(name))) << restore.err.toStdString();
     EXPECT_EQ(restore.err.count('\n'), 1) << restore.err.toStdString();
     EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(BackupCommands, OnTheServerBackupAndRestoreGoThroughTheDumpAndAMediumOfTheTableFilesIsRefused) {
+    QString why;
+    const auto settings = testing::TestServer(&why);
+    if (!settings) GTEST_SKIP() << why.toStdString();
+    testing::TestServerDatabase server(*settings);
+    // A medium made while the installation kept its records in the table files.
+    MakeClinic();
+    ASSERT_EQ(Run({"backup", "--to", Medium()}).status, 0);
+    fs::remove_all(data / "EXAMES");
+    fs::remove_all(data / "LAUDOS");
+    {
+        std::ofstream ini(program / "ORVIA.INI", std::ios::app);
+        ini << "[BANCO]\r\nTIPO=POSTGRESQL\r\nHOST=" << server.settings().host.toStdString()
+            << "\r\nPORTA=" << server.settings().port << "\r\nNOME=" << server.settings().name.toStdString()
+            << "\r\nUSUARIO=" << server.settings().user.toStdString() << "\r\n";
+    }
+    {
+        records::TDMPrincipal tables(server.settings());
+        const demo::GeneratedClinic clinic = demo::GenerateLargeClinic(tables, 2, 3, 5, 11);
+        files = demo::WriteLargeClinicFiles(tables, clinic, EXAMPLES_DIR, QString::fromStdString((data / "EXAMES").string()),
+                                            QString::fromStdString((data / "LAUDOS").string()), 2);
+    }
+    const auto before = DataFiles();
+    const CliResult refused = Run({"restore", "--from", Medium()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("orvia-cli migrate --to-postgresql")) << refused.err.toStdString();
+    EXPECT_EQ(DataFiles(), before);
+
+    fs::remove_all(medium);
+    fs::create_directories(medium);
+    const CliResult backup = Run({"backup", "--to", Medium()});
+    ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
+    EXPECT_TRUE(backup.out.contains("5 exames e 3 laudos copiados")) << backup.out.toStdString();
+    EXPECT_TRUE(fs::exists(medium / "Banco de Dados" / "BancoDados.dump"));
+    EXPECT_FALSE(fs::exists(medium / "Banco de Dados" / "Exames.db"));
+    const CliResult verify = Run({"verify-backup", Medium()});
+    EXPECT_EQ(verify.status, 0) << verify.err.toStdString();
+
+    const auto count = [&](const QString &sql) {
+        records::TDMPrincipal tables(server.settings());
+        QSqlQuery query(tables.database());
+        EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
+        return query.value(0).toInt();
+    };
+    {
+        records::TDMPrincipal tables(server.settings());
+        QSqlQuery wipe(tables.database());
+        ASSERT_TRUE(wipe.exec("DELETE FROM \"Exames\".\"Exames\""));
+        ASSERT_TRUE(wipe.exec("DELETE FROM \"Laudos\".\"Laudos\""));
+    }
+    fs::remove_all(data / "EXAMES");
+    const CliResult restore = Run({"restore", "--from", Medium()});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.out.contains("banco de dados anterior guardado em")) << restore.out.toStdString();
+    EXPECT_EQ(DataFiles(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"BackUp\" <> ''"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Laudos\".\"Laudos\""), 3);
 }
 
 TEST_F(BackupCommands, BadArgumentsAndMissingMedia) {
