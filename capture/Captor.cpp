@@ -3,6 +3,7 @@
 #include "CaptureImages.h"
 #include "CaptureSettings.h"
 #include "Capturar.h"
+#include "ConfigurationDirectory.h"
 #include "EntryPoint.h"
 #include "LiveRings.h"
 #include "NumLockState.h"
@@ -10,7 +11,6 @@
 #include "VirtualSession.h"
 #include "orvia_abi.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -26,7 +26,7 @@ constexpr const char *kDescription = "Captura ORVIA: instrumento virtual e câme
 constexpr const char *kVersion = "1.0";
 
 int32_t RunCapture(void *host, OrviaStream *frontalStream, OrviaStream *lateralStream, int32_t eye, const char *caption) {
-    const CaptureSettings settings = ReadCaptureSettings(QCoreApplication::applicationDirPath());
+    const CaptureSettings settings = ReadCaptureSettings(InstallationProgramDirectory());
     CaptureDevices devices;
     devices.gain = settings.gain;
     devices.offset = settings.offset;

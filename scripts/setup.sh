@@ -24,6 +24,8 @@ PACKAGES=(
   libdcmtk-dev dcmtk dicom3tools orthanc
   # The Debian package: its build and its check.
   dpkg-dev fakeroot lintian
+  # The check of the package's desktop entry (scripts/package.sh).
+  desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "PluginSupport.h"
 
 #include "Bmp.h"
+#include "ConfigurationDirectory.h"
 #include "Keratometry.h"
 #include "MemoryStream.h"
 #include "ModuleExam.h"
@@ -37,7 +38,7 @@ void WriteBitmap(OrviaStream *stream, const QImage &image) {
     stream->seek(stream, 0);
 }
 
-std::string ProgramDirectory() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string ProgramDirectory() { return InstallationProgramDirectory().toStdString(); }
 
 void VisualizeExam(const MapModuleKind &kind, MapExam exam, double z0, OrviaStream *outImage,
                    OrviaKeratometrySummary *summary) {

@@ -1,19 +1,13 @@
 #include "Installation.h"
 
+#include "ConfigurationDirectory.h"
 #include "IniFile.h"
-
-#include <QCoreApplication>
 
 #include <filesystem>
 
 namespace orvia::processing {
 
-std::string RunningProgramDirectory() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : executable.parent_path().string();
-}
+std::string RunningProgramDirectory() { return InstallationProgramDirectory().toStdString(); }
 
 InstallationSettings ReadInstallationSettings(const std::string &programDirectory) {
     InstallationSettings settings;

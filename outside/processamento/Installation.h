@@ -18,8 +18,8 @@ struct InstallationSettings {
     std::optional<CalibrationTable> calibration;  // when "Coef.txt" exists
 };
 
-// The directory of the running program: the Qt application's when there is one, else that
-// of /proc/self/exe.
+// The configuration directory of the installation served: ORVIA_PROGRAM_DIR when set, else
+// the running program's directory.
 std::string RunningProgramDirectory();
 
 // [ORVIA] z0 of ORVIA.INI in `programDirectory`, and "Coef.txt" of its calibration

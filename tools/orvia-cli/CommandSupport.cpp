@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 
+#include "ConfigurationDirectory.h"
 #include "ExamFiles.h"
 #include "NumberFormat.h"
 #include "TextList.h"
@@ -113,7 +114,7 @@ std::string StderrCapture::Finish() {
 }
 
 IniFile InstallationConfig() {
-    const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path directory = RunningConfigurationPlace().directory.toStdString();
     return IniFile((directory / "ORVIA.INI").string());
 }
 

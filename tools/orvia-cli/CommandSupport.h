@@ -33,7 +33,8 @@ std::string ReadExam(const std::string &examPath, ExamData &exam);
 
 // Loads the library at `path` into `library` and resolves `entry`; null, with the reason in
 // `error`, when either fails.
-// The configuration of the installation orvia-cli belongs to: the ORVIA.INI beside it.
+// The configuration of the installation orvia-cli belongs to: the ORVIA.INI beside it, or
+// the user's installation's for the packaged tool.
 IniFile InstallationConfig();
 
 QFunctionPointer ResolveEntryPoint(QLibrary &library, const std::string &path, const char *entry, std::string &error);

@@ -1,6 +1,7 @@
 // orvia-cli: batch and test access to the exam files and the libraries of an installation.
 #include "BackupCommands.h"
 #include "Commands.h"
+#include "UserInstallation.h"
 #include "PacsSendCommand.h"
 
 #include <functional>
@@ -43,6 +44,9 @@ int main(int argc, char **argv) {
         {"unscramble", orvia::cli::UnscrambleCommand},
         {"verify-backup", orvia::cli::VerifyBackupCommand},
     };
+    // The packaged tool works on its user's installation, made here when it is the first start.
+    QString error;
+    if (orvia::StartingConfigurationDirectory(error).isEmpty()) return orvia::cli::Fail(error.toStdString());
     if (argc < 2 || !commands.count(argv[1])) {
         std::string names;
         for (const auto &[name, command] : commands) names += (names.empty() ? "" : ", ") + name;
