@@ -8,12 +8,14 @@
 #include "ExamFiles.h"
 #include "ExamStore.h"
 #include "ExplorerArt.h"
+#include "ExportDicom.h"
 #include "ExportExam.h"
 #include "IniFile.h"
 #include "NovoExame.h"
 #include "ProcessFormats.h"
 #include "WizardLaudo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -250,6 +252,12 @@ void TfrmExames::CreateControls() {
     connect(editPatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { AlterarPaciente(); }); });
     connect(find, &QToolButton::clicked, this, [this](bool open) { ui::RunGuarded(this, [this, open] { ToggleSearch(open); }); });
     connect(exporter, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Exportador(); }); });
+    // "Exportar DICOM" in the list's context menu: the exam toolbar has no room left beside the maps.
+    auto *dicomExport = new QAction(kExportDicomTitle, lswPrincipal_);
+    dicomExport->setObjectName(QStringLiteral("actExportarDicom"));
+    lswPrincipal_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lswPrincipal_->addAction(dicomExport);
+    connect(dicomExport, &QAction::triggered, this, [this] { ui::RunGuarded(this, [this] { ExportarDicom(); }); });
     connect(deletePatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirPaciente(); }); });
     connect(deleteExam, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirExame(); }); });
     connect(report, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Laudo(); }); });
@@ -1313,6 +1321,16 @@ void TfrmExames::Exportador() {
     const int patient = data_.tblExames.AsInteger(QStringLiteral("CodPaciente"));
     const std::string calibration = (std::filesystem::path(config_.dataDir) / "Calibração").string();
     ExportExam(this, header, PatientExamPaths(config_.examsDir, patient, code), calibration);
+}
+
+void TfrmExames::ExportarDicom() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (examplesMode_ || !item || !item->isSelected() || !item->data(kExamItemRole).toBool()) {
+        ui::Dialogs::Information(this, kSelectExamToExportMessage);
+        return;
+    }
+    StoreMemos();
+    ExportExamDicom(this, config_, InfoOf(item).code);
 }
 
 }  // namespace orvia

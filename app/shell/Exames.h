@@ -117,6 +117,8 @@ public:
     void NovoPaciente();
     void AlterarPaciente();
     void Exportador();
+    // "Exportar DICOM": the selected exam's DICOM objects (ExportDicom.h).
+    void ExportarDicom();
     void NovoExame();
     // The search toggle pressed (opens the panel) or raised by the operator (closes it).
     void ToggleSearch(bool open);
