@@ -19,7 +19,7 @@
 namespace orvia::testing {
 namespace {
 
-struct ExplorerActsOnShown : ExplorerFixture {
+struct ExplorerActsOnShownFixture : ExplorerFixture {
     int physician = 0, ana = 0, carla = 0;
     int od = 0, os = 0, later = 0;  // Carla's exams
     const QString odCaption = "OD - 01/01/2004 10:00:00";
@@ -63,7 +63,9 @@ struct ExplorerActsOnShown : ExplorerFixture {
     }
 };
 
-TEST_F(ExplorerActsOnShown, MemosStoreIntoTheShownExamAfterAComparison) {
+using ExplorerActsOnShown = OnBothBackends<ExplorerActsOnShownFixture>;
+
+TEST_P(ExplorerActsOnShown, MemosStoreIntoTheShownExamAfterAComparison) {
     TfrmExames &form = ShowCarlaExam(odCaption);
     // The comparison locates each chosen exam: the exams table ends on the left eye's exam.
     AnswerDouble("Olho Esquerdo - 02/02/2004 11:00:00");
@@ -89,7 +91,7 @@ TEST_F(ExplorerActsOnShown, MemosStoreIntoTheShownExamAfterAComparison) {
     EXPECT_EQ(Stored(od, "Diag"), "Ceratocone incipiente");
 }
 
-TEST_F(ExplorerActsOnShown, SingleMapOpensTheSelectedExamWhereverTheTablesStand) {
+TEST_P(ExplorerActsOnShown, SingleMapOpensTheSelectedExamWhereverTheTablesStand) {
     TfrmExames &form = ShowCarlaExam(odCaption);
     AnswerDouble("Olho Esquerdo - 03/03/2004 12:00:00");
     form.OpenMapButton(Double());
@@ -104,7 +106,7 @@ TEST_F(ExplorerActsOnShown, SingleMapOpensTheSelectedExamWhereverTheTablesStand)
     EXPECT_EQ(dm->tblExames.Key(), od);
 }
 
-TEST_F(ExplorerActsOnShown, ACancelledNewExamLeavesTheMemosOnTheShownExam) {
+TEST_P(ExplorerActsOnShown, ACancelledNewExamLeavesTheMemosOnTheShownExam) {
     TfrmExames &form = ShowCarlaExam(osCaption);
     // Close the new-exam window as soon as it shows, without an exam.
     QTimer closer;
@@ -128,7 +130,7 @@ TEST_F(ExplorerActsOnShown, ACancelledNewExamLeavesTheMemosOnTheShownExam) {
     EXPECT_EQ(Stored(od, "Diag"), "");
 }
 
-TEST_F(ExplorerActsOnShown, TheHighlightedSearchResultIsThePatientDeletedOrChanged) {
+TEST_P(ExplorerActsOnShown, TheHighlightedSearchResultIsThePatientDeletedOrChanged) {
     TfrmExames &form = Show();
     Select("ANA");  // the tables stand on ANA
     form.button("tbLocPacExam")->click();
@@ -151,12 +153,12 @@ TEST_F(ExplorerActsOnShown, TheHighlightedSearchResultIsThePatientDeletedOrChang
     form.button("tbtExcluirPaciente")->click();
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_TRUE(ui.dialogs[1].text.startsWith("Confirma a exclusão do paciente 'ANA' ?"));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo = ?", ana), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo = ?", carla), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE CodPaciente = ?", carla), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ?", ana), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" = ?", carla), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?", carla), 3);
 }
 
-TEST_F(ExplorerActsOnShown, NewPatientIsEnabledAgainWhenTheTreeLeavesTheSearch) {
+TEST_P(ExplorerActsOnShown, NewPatientIsEnabledAgainWhenTheTreeLeavesTheSearch) {
     TfrmExames &form = Show();
     form.button("tbLocPacExam")->click();
     EXPECT_FALSE(form.button("tbtCadPaciente")->isEnabled());
@@ -166,7 +168,7 @@ TEST_F(ExplorerActsOnShown, NewPatientIsEnabledAgainWhenTheTreeLeavesTheSearch) 
     EXPECT_TRUE(form.button("tbtCadPaciente")->isEnabled());
 }
 
-TEST_F(ExplorerActsOnShown, AnUnregisteredResponsiblePhysicianIsEmptyInThePanelAndTheMap) {
+TEST_P(ExplorerActsOnShown, AnUnregisteredResponsiblePhysicianIsEmptyInThePanelAndTheMap) {
     const int orphan = AddExam(carla, "OD", QDate(2005, 4, 4), QTime(8, 0, 0), "T", "Normal02", 777);
     TfrmExames &form = ShowCarlaExam(odCaption);
     EXPECT_EQ(form.lblNomeMedico()->text(), "Dra. Helena");
@@ -180,6 +182,8 @@ TEST_F(ExplorerActsOnShown, AnUnregisteredResponsiblePhysicianIsEmptyInThePanelA
     EXPECT_TRUE(header.size() == 6u || header[6].empty());  // a trailing empty line may be dropped
     EXPECT_EQ(dm->tblExames.Key(), orphan);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExplorerActsOnShown, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing

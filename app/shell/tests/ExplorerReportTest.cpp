@@ -12,9 +12,9 @@
 namespace orvia::testing {
 namespace {
 
-using ExplorerReportTest = ExplorerFixture;
+using ExplorerReportTest = OnBothBackends<ExplorerFixture>;
 
-TEST_F(ExplorerReportTest, LaudoOpensTheWizardOfTheShownPatientAndItsReportIsStored) {
+TEST_P(ExplorerReportTest, LaudoOpensTheWizardOfTheShownPatientAndItsReportIsStored) {
     const int physician = AddPhysician("Dr. Paulo");
     const int patient = AddPatient("Carla", physician);
     const int right = AddExam(patient, "OD", QDate(2024, 5, 2), QTime(9, 0, 0));
@@ -47,9 +47,11 @@ TEST_F(ExplorerReportTest, LaudoOpensTheWizardOfTheShownPatientAndItsReportIsSto
     EXPECT_EQ(ui.texts().back(), QStringLiteral("Laudo gravado com sucesso."));
     // The wizard closes the reports table when it ends; the stored rows are read from the file.
     ASSERT_TRUE(dm->tblLaudos.Open());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE CodPaciente = ?", patient), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Laudos.Laudos WHERE MedidaOD = ?", right), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Laudos\".\"Laudos\" WHERE \"CodPaciente\" = ?", patient), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Laudos\".\"Laudos\" WHERE \"MedidaOD\" = ?", right), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExplorerReportTest, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing

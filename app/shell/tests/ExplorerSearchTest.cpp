@@ -24,7 +24,7 @@
 namespace orvia::testing {
 namespace {
 
-struct ExplorerSearch : ExplorerFixture {
+struct ExplorerSearchFixture : ExplorerFixture {
     std::unique_ptr<IniFile> ini;
     int tipsShown = 0;
     QTimer tipCloser;
@@ -89,7 +89,10 @@ struct ExplorerSearch : ExplorerFixture {
     }
 };
 
-TEST_F(ExplorerSearch, TipShowsEachTimeUntilTheOperatorUnticksIt) {
+// The search panel on both backends: the same searches, the same rows.
+using ExplorerSearch = OnBothBackends<ExplorerSearchFixture>;
+
+TEST_P(ExplorerSearch, TipShowsEachTimeUntilTheOperatorUnticksIt) {
     AddPhysician("Dr. Silva");
     TfrmExames &form = ShowWithSettings();
 
@@ -114,7 +117,7 @@ TEST_F(ExplorerSearch, TipShowsEachTimeUntilTheOperatorUnticksIt) {
     EXPECT_FALSE(panel.cbDicas()->isChecked());
 }
 
-TEST_F(ExplorerSearch, EachModeFindsWhatItShould) {
+TEST_P(ExplorerSearch, EachModeFindsWhatItShould) {
     const int physician = AddPhysician("Dr. Silva");
     const int joao = AddPatient("JOÃO DA SILVA", physician);
     AddPatient("Maria José Souza", physician);
@@ -178,7 +181,7 @@ TEST_F(ExplorerSearch, EachModeFindsWhatItShould) {
     EXPECT_FALSE(form.button("tbtCadPaciente")->isEnabled());
 }
 
-TEST_F(ExplorerSearch, PatientOlderThanTheListedOnesIsShownWithItsExams) {
+TEST_P(ExplorerSearch, PatientOlderThanTheListedOnesIsShownWithItsExams) {
     const int physician = AddPhysician("Dr. Silva");
     AddManyPatients(1000, physician);
     AddExam(5, "OS", QDate(2010, 2, 3), QTime(9, 0, 0));
@@ -209,7 +212,7 @@ TEST_F(ExplorerSearch, PatientOlderThanTheListedOnesIsShownWithItsExams) {
     EXPECT_TRUE(ui.dialogs.size() == 1u);
 }
 
-TEST_F(ExplorerSearch, DoubleClickOnAnExamResultShowsTheExam) {
+TEST_P(ExplorerSearch, DoubleClickOnAnExamResultShowsTheExam) {
     const int physician = AddPhysician("Dr. Silva");
     const int patient = AddPatient("Carla", physician);
     AddExam(patient, "OD", QDate(2024, 3, 5), QTime(14, 2, 9));
@@ -232,7 +235,7 @@ TEST_F(ExplorerSearch, DoubleClickOnAnExamResultShowsTheExam) {
     EXPECT_EQ(form.dbDiag()->toPlainText(), "Ceratocone central");
 }
 
-TEST_F(ExplorerSearch, ClickedExamResultIsShownByVer) {
+TEST_P(ExplorerSearch, ClickedExamResultIsShownByVer) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     const int davi = AddPatient("Davi", physician);
@@ -269,7 +272,7 @@ TEST_F(ExplorerSearch, ClickedExamResultIsShownByVer) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(ExplorerSearch, RowFarDownALargeResultPicksItsPatient) {
+TEST_P(ExplorerSearch, RowFarDownALargeResultPicksItsPatient) {
     const int physician = AddPhysician("Dr. Silva");
     AddManyPatients(1000, physician);
     TfrmExames &form = ShowWithSettings();
@@ -298,7 +301,7 @@ TEST_F(ExplorerSearch, RowFarDownALargeResultPicksItsPatient) {
     EXPECT_EQ(form.trwExplorar()->currentItem()->text(0), "Paciente 0999");
 }
 
-TEST_F(ExplorerSearch, ExportWritesTheScrambledExamUnderTheChosenNamePlusExp) {
+TEST_P(ExplorerSearch, ExportWritesTheScrambledExamUnderTheChosenNamePlusExp) {
     const int physician = AddPhysician("Dr. Silva");
     const int patient = AddPatient("Carla", physician);
     const int exam = AddExam(patient, "OS", QDate(2024, 3, 5), QTime(14, 5, 0), "T", "Normal05", physician);
@@ -384,7 +387,7 @@ struct ModalScript {
 
 QLineEdit *Field(QWidget *window, const QString &field) { return window->findChild<QLineEdit *>("dbe" + field); }
 
-TEST_F(ExplorerSearch, NewPatientIsStoredUnderThePhysicianAndSelected) {
+TEST_P(ExplorerSearch, NewPatientIsStoredUnderThePhysicianAndSelected) {
     const int physician = AddPhysician("Dr. Silva");
     AddPatient("Bruno", physician);
     TfrmExames &form = ShowWithSettings();
@@ -396,7 +399,7 @@ TEST_F(ExplorerSearch, NewPatientIsStoredUnderThePhysicianAndSelected) {
     form.button("tbtCadPaciente")->click();
 
     EXPECT_EQ(script.next, 1u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE CodMedico = ?", physician), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"CodMedico\" = ?", physician), 2);
     QTreeWidgetItem *node = form.trwExplorar()->currentItem();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), "Carla Mendes");
@@ -405,7 +408,7 @@ TEST_F(ExplorerSearch, NewPatientIsStoredUnderThePhysicianAndSelected) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(ExplorerSearch, DuplicateNameCanLocateTheRegisteredPatient) {
+TEST_P(ExplorerSearch, DuplicateNameCanLocateTheRegisteredPatient) {
     const int silva = AddPhysician("Dr. Silva");
     const int alves = AddPhysician("Dra. Alves");
     const int carla = AddPatient("Carla Mendes", alves);
@@ -424,7 +427,7 @@ TEST_F(ExplorerSearch, DuplicateNameCanLocateTheRegisteredPatient) {
     form.button("tbtCadPaciente")->click();
 
     EXPECT_EQ(script.next, 2u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Codigo > ?", 0), 1);  // nothing stored
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Codigo\" > ?", 0), 1);  // nothing stored
     // The registered patient is shown under its own physician, with its exam.
     QTreeWidgetItem *node = form.trwExplorar()->currentItem();
     ASSERT_NE(node, nullptr);
@@ -434,7 +437,7 @@ TEST_F(ExplorerSearch, DuplicateNameCanLocateTheRegisteredPatient) {
     EXPECT_TRUE(ui.dialogs.empty());
 }
 
-TEST_F(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree) {
+TEST_P(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     TfrmExames &form = ShowWithSettings();
@@ -442,7 +445,7 @@ TEST_F(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree
     ASSERT_TRUE(form.button("tbtAlterarPaciente")->isEnabled());
     // A rename made behind the explorer's back shows once the tree is rebuilt.
     QSqlQuery rename(dm->database());
-    ASSERT_TRUE(rename.exec(QStringLiteral("UPDATE Pacientes.Pacientes SET Nome = 'Carla Souza' WHERE Codigo = %1").arg(carla)));
+    ASSERT_TRUE(rename.exec(QStringLiteral("UPDATE \"Pacientes\".\"Pacientes\" SET \"Nome\" = 'Carla Souza' WHERE \"Codigo\" = %1").arg(carla)));
     ModalScript script;
     script.steps.push_back({"frmCadastroPacientes", [](QWidget *window) {
         Field(window, "Cidade")->setText("Natal");
@@ -455,7 +458,7 @@ TEST_F(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].text, "Deseja salvar as alterações ?");
     EXPECT_EQ(Children(form.trwExplorar(), form.trwExplorar()->topLevelItem(0)), QStringList{"Carla Souza"});
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Pacientes.Pacientes WHERE Cidade IS NOT NULL AND Codigo = ?", carla), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Pacientes\".\"Pacientes\" WHERE \"Cidade\" IS NOT NULL AND \"Codigo\" = ?", carla), 0);
 }
 
 }  // namespace
@@ -468,7 +471,7 @@ TEST_F(ExplorerSearch, ClosingTheChangedPatientWithoutSavingStillRebuildsTheTree
 namespace orvia::testing {
 namespace {
 
-TEST_F(ExplorerSearch, NewExamIsStoredAndSelectedInTheTree) {
+TEST_P(ExplorerSearch, NewExamIsStoredAndSelectedInTheTree) {
     const int physician = AddPhysician("Dr. Silva");
     const int carla = AddPatient("Carla", physician);
     AddExam(carla, "OS", QDate(2024, 3, 5), QTime(14, 5, 0));
@@ -494,7 +497,7 @@ TEST_F(ExplorerSearch, NewExamIsStoredAndSelectedInTheTree) {
     qunsetenv("ORVIA_TEST_CAPTURE_FILE");
 
     EXPECT_EQ(script.next, 1u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Exames.Exames WHERE CodPaciente = ?", carla), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Exames\".\"Exames\" WHERE \"CodPaciente\" = ?", carla), 2);
     // With the patient selected, its first exam (in alphabetical order the new OD one).
     QTreeWidgetItem *node = form.trwExplorar()->currentItem();
     ASSERT_NE(node, nullptr);
@@ -502,6 +505,8 @@ TEST_F(ExplorerSearch, NewExamIsStoredAndSelectedInTheTree) {
     EXPECT_EQ(node->parent()->text(0), "Carla");
     EXPECT_EQ(form.lswPrincipal()->count(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExplorerSearch, kBothBackends, BackendName);
 
 }  // namespace
 }  // namespace orvia::testing
