@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QUuid>
 
 #include <map>
 
@@ -37,6 +38,55 @@ TEST(ServerDumpVersionTest, ToolAndServerVersionsCompareByMajorRelease) {
     for (const auto &server : servers) EXPECT_EQ(ServerMajorVersion(server.versionNum), server.major) << server.versionNum;
     EXPECT_LT(ToolMajorVersion("pg_dump (PostgreSQL) 15.18"), ServerMajorVersion(160001));
     EXPECT_EQ(ToolMajorVersion("pg_dump (PostgreSQL) 15.1"), ServerMajorVersion(150018));
+}
+
+// Runs `statement` on the maintenance database of the test server `server`.
+void Admin(const records::DatabaseSettings &server, const QString &statement) {
+    const QString name = QStringLiteral("orvia-test-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(ServerDumpConnectionTest, ADatabaseNameWithQuotesAndSettingsInItReachesTheProgramsAsOneName) {
+    QString why;
+    const auto server = TestServer(&why);
+    if (!server) GTEST_SKIP() << why.toStdString();
+    records::DatabaseSettings odd = *server;
+    odd.name = QStringLiteral("orvia_%1 o'dd \\ dbname=postgres").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    Admin(*server, QStringLiteral("CREATE DATABASE %1").arg(records::QuoteIdentifier(odd.name)));
+    const std::unique_ptr<void, std::function<void(void *)>> dropped(&odd, [&](void *) {
+        Admin(*server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(records::QuoteIdentifier(odd.name)));
+    });
+    TempDir dir;
+    const QString copy = QString::fromStdString(dir.path().string()) + "/copia";
+    const QString connection = records::OpenRecordsConnection(odd);
+    const std::unique_ptr<const QString, void (*)(const QString *)> closed(
+        &connection, [](const QString *name) { records::CloseRecordsConnection(*name); });
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        records::CreateMissingServerTables(db);
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("INSERT INTO \"Pacientes\".\"Pacientes\" (\"Nome\") VALUES ('ANA')"));
+        const ServerTools tools = RequireServerTools(db);
+        // A dump of any other database (the maintenance one named inside the name) would lack the
+        // tables counted here and be refused.
+        EXPECT_NO_THROW(DumpServerDatabase(db, tools, copy));
+        ASSERT_TRUE(QFileInfo::exists(copy + "/" + kServerCountsName));
+        EXPECT_EQ(ReadTableCounts(copy).at("Pacientes"), 1);
+        ASSERT_TRUE(query.exec("DELETE FROM \"Pacientes\".\"Pacientes\""));
+        EXPECT_NO_THROW(RestoreServerDatabase(db, tools, copy));
+        ASSERT_TRUE(query.exec("SELECT \"Nome\" FROM \"Pacientes\".\"Pacientes\"") && query.next());
+        EXPECT_EQ(query.value(0).toString(), "ANA");
+    }
 }
 
 struct ServerBackupTest : BackupInstallation {
