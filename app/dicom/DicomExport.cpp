@@ -1,6 +1,8 @@
 #include "DicomExport.h"
 
 #include "DicomUids.h"
+#include "ElevationMap.h"
+#include "ElevationViews.h"
 #include "Indices.h"
 #include "Keratometry.h"
 #include "MapComputation.h"
@@ -121,11 +123,65 @@ struct MapKind {
     const char *code;
     const char *meaning;
     const char *label;  // LUT Label (16 characters at most)
+    const char *unit, *unitMeaning;  // UCUM
 };
 const MapKind kMapKinds[] = {
-    {ObjectKind::AxialMap, &maps::kAxialModule, "AXIAL", "Axial curvature power map", "AXIAL"},
-    {ObjectKind::TangentialMap, &maps::kTangentialModule, "TANGENTIAL", "Tangential curvature power map", "TANGENCIAL"},
+    {ObjectKind::AxialMap, &maps::kAxialModule, "AXIAL", "Axial curvature power map", "AXIAL", "[diop]", "diopter"},
+    {ObjectKind::TangentialMap, &maps::kTangentialModule, "TANGENTIAL", "Tangential curvature power map", "TANGENCIAL",
+     "[diop]", "diopter"},
+    {ObjectKind::ElevationMap, &maps::kElevationModule, "ELEVATION", "Elevation over the reference sphere map", "ELEVACAO",
+     "um", "micrometer"},
 };
+
+QString InstanceOf(const ExamUids &uids, ObjectKind kind) {
+    switch (kind) {
+    case ObjectKind::AxialMap: return uids.axialMap;
+    case ObjectKind::TangentialMap: return uids.tangentialMap;
+    case ObjectKind::ElevationMap: return uids.elevationMap;
+    case ObjectKind::ReportPdf: return uids.report;
+    }
+    return {};
+}
+
+// A map as its module's window computes it: the values it colours with their scale and
+// filter, and the curvature (axial or tangential powers) its keratometry comes from.
+struct ComputedMap {
+    maps::MapExam values;       // the exam whose d grid the map shows
+    const maps::PolarPowerGrid *grid = nullptr;
+    const maps::ColourScale *scale = nullptr;
+    SampleFilter hasValue;
+    maps::MapExam curvature;    // the exam of the powers of the keratometry
+    const maps::MapResults *curvatureResults = nullptr;
+    std::unique_ptr<maps::MapResults> ownResults;
+    std::shared_ptr<maps::ElevationResults> elevation;
+};
+
+ComputedMap ComputeMapOf(const MapKind &kind, const ExamData &data, const ExportSettings &settings, const QString &levelDir) {
+    ComputedMap map;
+    maps::MapExam exam = maps::CopyExam(data.m.rows, data.counts.values, data.d.rows, data.pupil.values, data.centre.x,
+                                        data.centre.y, settings.mmPerPixel);
+    if (kind.module->elevation) {
+        map.elevation = std::make_shared<maps::ElevationResults>();
+        maps::ComputeElevation(exam, settings.z0, std::nullopt, nullptr, levelDir.toStdString(), *map.elevation);
+        map.values = map.elevation->elevationExam;
+        map.grid = &map.elevation->elevationGrid;
+        map.scale = &map.elevation->scale;
+        map.hasValue = maps::ElevationSamples(map.elevation);
+        map.curvature = map.elevation->axialExam;
+        map.curvatureResults = &map.elevation->axial;
+        return map;
+    }
+    maps::PrepareModuleExam(*kind.module, exam, settings.z0);
+    map.ownResults = std::make_unique<maps::MapResults>();
+    maps::ComputeMap(exam, *map.ownResults, levelDir.toStdString());
+    maps::ComputeKeratometry(exam, *map.ownResults);
+    map.values = exam;
+    map.curvature = exam;
+    map.grid = &map.ownResults->grid;
+    map.scale = &map.ownResults->scale;
+    map.curvatureResults = map.ownResults.get();
+    return map;
+}
 
 void PutKeratometricItem(DcmItem &parent, const DcmTagKey &sequence, double power, double radius, int axis) {
     DcmItem &item = NewItem(parent, sequence);
@@ -138,14 +194,10 @@ void PutKeratometricItem(DcmItem &parent, const DcmTagKey &sequence, double powe
 void WriteMap(const std::string &path, const MapKind &kind, const ExamData &data, const ExamIdentity &id,
               const ExamUids &uids, const ExportSettings &settings, const QString &levelDir) {
     const double f = settings.mmPerPixel;
-    maps::MapExam exam = maps::CopyExam(data.m.rows, data.counts.values, data.d.rows, data.pupil.values, data.centre.x,
-                                        data.centre.y, f);
-    maps::PrepareModuleExam(*kind.module, exam, settings.z0);
-    const auto results = std::make_unique<maps::MapResults>();
-    maps::ComputeMap(exam, *results, levelDir.toStdString());
-    maps::ComputeKeratometry(exam, *results);
-    const TopographyImage image = BuildTopographyImage(exam, results->grid, results->scale);
-    const QString sopInstance = kind.object == ObjectKind::AxialMap ? uids.axialMap : uids.tangentialMap;
+    const ComputedMap map = ComputeMapOf(kind, data, settings, levelDir);
+    const TopographyImage image = BuildTopographyImage(map.values, *map.grid, *map.scale, map.hasValue);
+    const maps::MapExam &exam = map.curvature;
+    const QString sopInstance = InstanceOf(uids, kind.object);
 
     DcmFileFormat file;
     DcmDataset &ds = *file.getDataset();
@@ -197,7 +249,7 @@ void WriteMap(const std::string &path, const MapKind &kind, const ExamData &data
         Check(mapping.putAndInsertFloat64(DCM_RealWorldValueSlope, image.slope), "RealWorldValueSlope");
         Put(mapping, DCM_LUTExplanation, kind.meaning);
         Put(mapping, DCM_LUTLabel, kind.label);
-        PutCode(NewItem(mapping, DCM_MeasurementUnitsCodeSequence), "[diop]", "UCUM", "diopter");
+        PutCode(NewItem(mapping, DCM_MeasurementUnitsCodeSequence), kind.unit, "UCUM", kind.unitMeaning);
     }
     // General Anatomy Mandatory: the eye, with its laterality.
     {
@@ -248,7 +300,7 @@ void WriteMap(const std::string &path, const MapKind &kind, const ExamData &data
         }
     }
     // Simulated keratometry of the 3 mm zone, as the map window shows it.
-    const maps::KeratometryReading &k3 = results->zones[0];
+    const maps::KeratometryReading &k3 = map.curvatureResults->zones[0];
     if (k3.steepPower > 0 && k3.flatPower > 0) {
         PutKeratometricItem(ds, DCM_SteepKeratometricAxisSequence, k3.steepPower, k3.steepRadius, k3.steepAxis);
         PutKeratometricItem(ds, DCM_FlatKeratometricAxisSequence, k3.flatPower, k3.flatRadius, k3.flatAxis);
@@ -259,7 +311,7 @@ void WriteMap(const std::string &path, const MapKind &kind, const ExamData &data
     }
     // The screening indices are defined on the axial powers: the axial map carries them.
     if (maps::HasScreeningIndices(*kind.module)) {
-        const maps::CornealIndices indices = maps::ComputeIndices(exam, results->grid, k3, settings.z0);
+        const maps::CornealIndices indices = maps::ComputeIndices(exam, map.curvatureResults->grid, k3, settings.z0);
         if (indices.inferiorSuperior) PutFL(ds, DCM_CornealISValue, *indices.inferiorSuperior);
         if (indices.sri) PutFL(ds, DCM_SurfaceRegularityIndex, *indices.sri);
         if (indices.sai) PutFL(ds, DCM_SurfaceAsymmetryIndex, *indices.sai);
@@ -325,8 +377,9 @@ QString ModelName(int model) {
 ExamUids UidsOf(const QString &installation, const ExamIdentity &id) {
     const QString exam = QStringList{id.examKey, id.patientKey, id.patientId, id.when.toString(Qt::ISODate)}.join(u'\x1e');
     const auto uid = [&](const char *kind) { return DerivedUid(installation, exam + u'\x1e' + QLatin1String(kind)); };
-    return {uid("study"), uid("series-maps"), uid("series-report"), uid("frame-of-reference"),
-            uid("map-axial"), uid("map-tangential"), uid("report"), uid("frontal-image")};
+    return {uid("study"),      uid("series-maps"),    uid("series-report"),  uid("frame-of-reference"),
+            uid("map-axial"),  uid("map-tangential"), uid("map-elevation"), uid("report"),
+            uid("frontal-image")};
 }
 
 ExportResult ExportExam(const ExamData &exam, const ExamIdentity &identity, const ExportSettings &settings,
@@ -359,7 +412,7 @@ ExportResult ExportExam(const ExamData &exam, const ExamIdentity &identity, cons
             written << final;
         };
         for (const MapKind &kind : kMapKinds)
-            place(kind.object == ObjectKind::AxialMap ? uids.axialMap : uids.tangentialMap,
+            place(InstanceOf(uids, kind.object),
                   [&](const std::string &path) { WriteMap(path, kind, exam, identity, uids, settings, work.path()); });
         place(uids.report, [&](const std::string &path) { WriteReport(path, pdf, identity, uids, settings); });
         result.files = written;

@@ -12,12 +12,13 @@
 namespace orvia::dicom {
 
 TopographyImage BuildTopographyImage(const maps::MapExam &exam, const maps::PolarPowerGrid &grid,
-                                     const maps::ColourScale &scale) {
+                                     const maps::ColourScale &scale, const SampleFilter &hasValue) {
     const int size = kMapImageSize;
     const maps::PixelPolarMap geometry(size, size, 1.0, kMapImageCentre, kMapImageCentre);
 
-    // The power under every pixel (0: none), with the map window's rule for the outer ring.
+    // The value under every pixel, with the map window's rule for the outer ring.
     std::vector<double> power(static_cast<std::size_t>(size) * size, 0.0);
+    std::vector<char> valued(power.size(), 0);
     double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -27,8 +28,9 @@ TopographyImage BuildTopographyImage(const maps::MapExam &exam, const maps::Pola
             const double outer = exam.radiusOf(k, exam.count(k));
             if (!(outer > 0) || r >= static_cast<int>(std::trunc(std::min<double>(outer, maps::kPolarRadii)))) continue;
             const double p = grid.power(k, r);
-            if (!(p > 0)) continue;
+            if (hasValue ? !hasValue(k, r) : !(p > 0)) continue;
             power[static_cast<std::size_t>(y) * size + x] = p;
+            valued[static_cast<std::size_t>(y) * size + x] = 1;
             low = std::min(low, p);
             high = std::max(high, p);
         }
@@ -36,7 +38,7 @@ TopographyImage BuildTopographyImage(const maps::MapExam &exam, const maps::Pola
 
     TopographyImage image;
     image.rows = image.columns = size;
-    // Stored value 1 is the hundredth at or below the lowest power.
+    // Stored value 1 is the hundredth at or below the lowest value.
     const double base = std::floor(std::round(low / kPowerStep * 1e6) / 1e6) * kPowerStep;
     const long span = std::lround((high - base) / kPowerStep) + 1;
     if (span + 1 > std::numeric_limits<uint16_t>::max()) throw std::runtime_error("faixa de valores do mapa grande demais");
@@ -45,7 +47,7 @@ TopographyImage BuildTopographyImage(const maps::MapExam &exam, const maps::Pola
     image.lastMapped = static_cast<uint16_t>(span);
     image.pixels.resize(power.size(), 0);
     for (std::size_t i = 0; i < power.size(); ++i)
-        if (power[i] > 0)
+        if (valued[i])
             image.pixels[i] = static_cast<uint16_t>(std::clamp<long>(std::lround((power[i] - image.intercept) / kPowerStep), 1, span));
 
     const std::size_t entries = static_cast<std::size_t>(span) + 1;

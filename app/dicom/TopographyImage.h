@@ -7,6 +7,7 @@
 #include "MapTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace orvia::dicom {
@@ -14,7 +15,8 @@ namespace orvia::dicom {
 // One view pixel per camera pixel: the map spans radii 0..300 around the exam centre.
 inline constexpr int kMapImageSize = 2 * maps::kPolarRadii - 1;  // 601
 inline constexpr int kMapImageCentre = maps::kPolarRadii - 1;     // pixel 300
-// Stored values step by a hundredth of a dioptre, as the map's readouts show powers.
+// Stored values step by a hundredth (of a dioptre, of a micrometre), as the map's readouts show
+// its values.
 inline constexpr double kPowerStep = 0.01;
 
 struct TopographyImage {
@@ -32,11 +34,14 @@ struct TopographyImage {
     double ValueOf(uint16_t stored) const { return intercept + slope * stored; }
 };
 
-// The map of `exam`'s polar powers `grid` (a pixel has a value where its sample lies inside
-// its meridian's outer ring and holds a power above 0, as the map window draws it), coloured
-// by `scale` (the normalised or personalised scale of the map). Throws std::runtime_error
+// Whether the polar sample of meridian 1..360 at a radius holds a value; none: a value above 0.
+using SampleFilter = std::function<bool(int meridian, int radius)>;
+
+// The map of `exam`'s polar values `grid` (a pixel has a value where its sample lies inside
+// its meridian's outer ring and holds a value, as the map window draws it), coloured by
+// `scale` (the map's normalised, personalised or elevation scale). Throws std::runtime_error
 // when the map has no value at all.
 TopographyImage BuildTopographyImage(const maps::MapExam &exam, const maps::PolarPowerGrid &grid,
-                                     const maps::ColourScale &scale);
+                                     const maps::ColourScale &scale, const SampleFilter &hasValue = nullptr);
 
 }  // namespace orvia::dicom

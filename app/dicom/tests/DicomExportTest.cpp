@@ -3,6 +3,8 @@
 #include "DataModule.h"
 #include "DicomExport.h"
 #include "DicomUids.h"
+#include "ElevationMap.h"
+#include "ElevationViews.h"
 #include "ExamFiles.h"
 #include "Geometry.h"
 #include "IniFile.h"
@@ -111,7 +113,7 @@ ExamData ReadExample(const std::string &name) {
 }
 
 struct Objects {
-    std::unique_ptr<DcmFileFormat> map, tangential, report;
+    std::unique_ptr<DcmFileFormat> map, tangential, elevation, report;
 };
 
 std::unique_ptr<DcmFileFormat> Load(const QString &path) {
@@ -134,9 +136,11 @@ Objects Sort(const ExportResult &result) {
     Objects objects;
     for (const QString &path : result.files) {
         auto file = Load(path);
+        const std::string kind = Text(*file->getDataset(), DCM_ImageComments);
         if (SopClass(*file) == "1.2.840.10008.5.1.4.1.1.104.1") objects.report = std::move(file);
-        else if (Text(*file->getDataset(), DCM_ImageComments).find("Axial") != std::string::npos) objects.map = std::move(file);
-        else objects.tangential = std::move(file);
+        else if (kind.find("Axial") == 0) objects.map = std::move(file);
+        else if (kind.find("Tangential") == 0) objects.tangential = std::move(file);
+        else if (kind.find("Elevation") == 0) objects.elevation = std::move(file);
     }
     return objects;
 }
@@ -162,10 +166,10 @@ TEST(DicomExport, IdentityFromTheTablesReachesBothObjects) {
         const QString out = QString::fromStdString(installation.dir / ("out" + std::to_string(exam)));
         const ExportResult result = ExportInstallationExam(installation.Ini(), exam, out);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        ASSERT_EQ(result.files.size(), 3);
+        ASSERT_EQ(result.files.size(), 4);
         Objects objects = Sort(result);
-        ASSERT_TRUE(objects.map && objects.tangential && objects.report);
-        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get(), objects.report.get()}) {
+        ASSERT_TRUE(objects.map && objects.tangential && objects.elevation && objects.report);
+        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get(), objects.elevation.get(), objects.report.get()}) {
             DcmDataset &ds = *file->getDataset();
             EXPECT_EQ(Text(ds, DCM_SpecificCharacterSet), "ISO_IR 192");
             EXPECT_EQ(QString::fromStdString(Text(ds, DCM_PatientName)), c.name);
@@ -185,7 +189,7 @@ TEST(DicomExport, IdentityFromTheTablesReachesBothObjects) {
             EXPECT_EQ(QString::fromStdString(Text(ds, DCM_DeviceSerialNumber)),
                       InstallationIdentifier(QString::fromStdString(installation.data)));
         }
-        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get()}) {
+        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get(), objects.elevation.get()}) {
             DcmDataset &ds = *file->getDataset();
             EXPECT_EQ(Text(ds, DCM_ImageLaterality), c.expectLaterality);
             EXPECT_EQ(Text(ds, DCM_Laterality), c.expectLaterality);
@@ -339,7 +343,8 @@ TEST(DicomExport, MandatoryAttributesOfBothObjectsArePresent) {
         SCOPED_TRACE(example);
         const ExportedExample exported(example);
         ASSERT_TRUE(exported.result.ok()) << exported.result.error.toStdString();
-        for (DcmFileFormat *map : {exported.objects.map.get(), exported.objects.tangential.get()}) {
+        ASSERT_TRUE(exported.objects.map && exported.objects.tangential && exported.objects.elevation);
+        for (DcmFileFormat *map : {exported.objects.map.get(), exported.objects.tangential.get(), exported.objects.elevation.get()}) {
             DcmDataset &ds = *map->getDataset();
             EXPECT_EQ(Missing(ds, std::begin(kCommonRequired), std::end(kCommonRequired)), "");
             EXPECT_EQ(Missing(ds, std::begin(kMapRequired), std::end(kMapRequired)), "");
@@ -353,7 +358,7 @@ TEST(DicomExport, MandatoryAttributesOfBothObjectsArePresent) {
             DcmItem *mapping = nullptr, *units = nullptr;
             ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_RealWorldValueMappingSequence, mapping, 0).good());
             ASSERT_TRUE(mapping->findAndGetSequenceItem(DCM_MeasurementUnitsCodeSequence, units, 0).good());
-            EXPECT_EQ(Text(*units, DCM_CodeValue), "[diop]");
+            EXPECT_EQ(Text(*units, DCM_CodeValue), map == exported.objects.elevation.get() ? "um" : "[diop]");
             EXPECT_EQ(Text(*units, DCM_CodingSchemeDesignator), "UCUM");
         }
         DcmDataset &report = *exported.objects.report->getDataset();
@@ -381,13 +386,17 @@ TEST(DicomExport, UidsAreKeptAcrossExportsAndApartBetweenExams) {
         DcmDataset &ds = *file.getDataset();
         return std::array{Text(ds, DCM_StudyInstanceUID), Text(ds, DCM_SeriesInstanceUID), Text(ds, DCM_SOPInstanceUID)};
     };
-    const auto map = uidsOf(*first.objects.map), tangential = uidsOf(*first.objects.tangential), report = uidsOf(*first.objects.report);
+    const auto map = uidsOf(*first.objects.map), tangential = uidsOf(*first.objects.tangential),
+               elevation = uidsOf(*first.objects.elevation), report = uidsOf(*first.objects.report);
     EXPECT_EQ(map[0], uids.study.toStdString());
     EXPECT_EQ(report[0], map[0]);             // one study
     EXPECT_EQ(tangential[1], map[1]);         // the maps share their series
     EXPECT_NE(report[1], map[1]);             // the report has its own
+    EXPECT_EQ(elevation[1], map[1]);
     EXPECT_NE(tangential[2], map[2]);
-    for (const auto &set : {map, tangential, report})
+    EXPECT_NE(elevation[2], map[2]);
+    EXPECT_NE(elevation[2], tangential[2]);
+    for (const auto &set : {map, tangential, elevation, report})
         for (const std::string &uid : set) EXPECT_TRUE(IsValidUid(QString::fromStdString(uid))) << uid;
     for (const QString &uid : {uids.frameOfReference, uids.frontalImage, uids.reportSeries}) EXPECT_TRUE(IsValidUid(uid));
 
@@ -412,79 +421,99 @@ TEST(DicomExport, UidsAreKeptAcrossExportsAndApartBetweenExams) {
     }
 }
 
-// The stored values, read back, against the program's own map of the exam.
-TEST(DicomExport, PixelsPaletteAndValuesMatchTheProgramsMap) {
+// The stored values of a map object, read back, against the program's own map: `values` the
+// exam whose d grid the map shows, `grid` its polar values, `scale` its colours, `hasValue`
+// where it has values (none: above 0). Returns the number of pixels with a value.
+int CheckMapPixels(DcmDataset &ds, const maps::MapExam &values, const maps::PolarPowerGrid &grid,
+                   const maps::ColourScale &scale, const SampleFilter &hasValue) {
+    Uint16 rows = 0, columns = 0;
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_Rows, rows).good());
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_Columns, columns).good());
+    const Uint16 *pixels = nullptr;
+    unsigned long count = 0;
+    EXPECT_TRUE(ds.findAndGetUint16Array(DCM_PixelData, pixels, &count).good());
+    if (!pixels || count != static_cast<unsigned long>(rows) * columns) {
+        ADD_FAILURE() << "pixel data of " << count << " values for " << rows << " x " << columns;
+        return 0;
+    }
+    Uint16 entries = 0, first = 1, bits = 0;
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, entries, 0).good());
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, first, 1).good());
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, bits, 2).good());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(bits, 16);
+    const Uint16 *red = nullptr, *green = nullptr, *blue = nullptr;
+    unsigned long nr = 0, ng = 0, nb = 0;
+    EXPECT_TRUE(ds.findAndGetUint16Array(DCM_RedPaletteColorLookupTableData, red, &nr).good());
+    EXPECT_TRUE(ds.findAndGetUint16Array(DCM_GreenPaletteColorLookupTableData, green, &ng).good());
+    EXPECT_TRUE(ds.findAndGetUint16Array(DCM_BluePaletteColorLookupTableData, blue, &nb).good());
+    if (nr != entries || ng != entries || nb != entries) {
+        ADD_FAILURE() << "palettes of " << nr << ", " << ng << ", " << nb << " entries for " << entries;
+        return 0;
+    }
+    DcmItem *mapping = nullptr;
+    Float64 slope = 0, intercept = 0;
+    Uint16 firstMapped = 0, lastMapped = 0;
+    EXPECT_TRUE(ds.findAndGetSequenceItem(DCM_RealWorldValueMappingSequence, mapping, 0).good());
+    if (!mapping) return 0;
+    EXPECT_TRUE(mapping->findAndGetFloat64(DCM_RealWorldValueSlope, slope).good());
+    EXPECT_TRUE(mapping->findAndGetFloat64(DCM_RealWorldValueIntercept, intercept).good());
+    EXPECT_TRUE(mapping->findAndGetUint16(DCM_RealWorldValueFirstValueMapped, firstMapped).good());
+    EXPECT_TRUE(mapping->findAndGetUint16(DCM_RealWorldValueLastValueMapped, lastMapped).good());
+    EXPECT_LT(lastMapped, entries);
+
+    const maps::PixelPolarMap geometry(columns, rows, 1.0, columns / 2, rows / 2);
+    int valued = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const Uint16 stored = pixels[static_cast<std::size_t>(y) * columns + x];
+            const int r = geometry.radius(x, y), k = geometry.meridian(x, y);
+            const double outer = values.radiusOf(k, values.count(k));
+            const bool inside = r < maps::kPolarRadii && outer > 0 && r < static_cast<int>(std::min<double>(outer, maps::kPolarRadii));
+            const double value = inside ? grid.power(k, r) : 0.0;
+            if (!inside || (hasValue ? !hasValue(k, r) : !(value > 0))) {
+                if (stored != 0) {
+                    ADD_FAILURE() << "a value where the map has none at " << x << "," << y;
+                    return valued;
+                }
+                continue;
+            }
+            ++valued;
+            const double stands = intercept + slope * stored;
+            if (stored < firstMapped || stored > lastMapped || std::abs(stands - value) > 0.005 + 1e-9) {
+                ADD_FAILURE() << "stored " << stored << " stands for " << stands << ", the map holds " << value << " at " << x << "," << y;
+                return valued;
+            }
+            // The palette colours the value as the map's scale does.
+            const QColor colour = QColor::fromRgb(maps::ColourOfNormalised(scale, stands).colour);
+            if (red[stored] != colour.red() * 257 || green[stored] != colour.green() * 257 || blue[stored] != colour.blue() * 257) {
+                ADD_FAILURE() << "palette entry " << stored << " is not the scale's colour of " << stands;
+                return valued;
+            }
+        }
+    return valued;
+}
+
+TEST(DicomExport, PixelsPaletteAndValuesMatchTheProgramsMaps) {
     for (const std::string example : {"Normal02", "Regular04", "Periférico01"}) {
         SCOPED_TRACE(example);
         const ExportedExample exported(example);
         ASSERT_TRUE(exported.result.ok()) << exported.result.error.toStdString();
-        DcmDataset &ds = *exported.objects.map->getDataset();
-        Uint16 rows = 0, columns = 0;
-        ASSERT_TRUE(ds.findAndGetUint16(DCM_Rows, rows).good());
-        ASSERT_TRUE(ds.findAndGetUint16(DCM_Columns, columns).good());
-        const Uint16 *pixels = nullptr;
-        unsigned long count = 0;
-        ASSERT_TRUE(ds.findAndGetUint16Array(DCM_PixelData, pixels, &count).good());
-        ASSERT_EQ(count, static_cast<unsigned long>(rows) * columns);
-        Uint16 entries = 0, first = 1, bits = 0;
-        ASSERT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, entries, 0).good());
-        ASSERT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, first, 1).good());
-        ASSERT_TRUE(ds.findAndGetUint16(DCM_RedPaletteColorLookupTableDescriptor, bits, 2).good());
-        EXPECT_EQ(first, 0);
-        EXPECT_EQ(bits, 16);
-        const Uint16 *red = nullptr, *green = nullptr, *blue = nullptr;
-        unsigned long nr = 0, ng = 0, nb = 0;
-        ASSERT_TRUE(ds.findAndGetUint16Array(DCM_RedPaletteColorLookupTableData, red, &nr).good());
-        ASSERT_TRUE(ds.findAndGetUint16Array(DCM_GreenPaletteColorLookupTableData, green, &ng).good());
-        ASSERT_TRUE(ds.findAndGetUint16Array(DCM_BluePaletteColorLookupTableData, blue, &nb).good());
-        EXPECT_EQ(nr, entries);
-        EXPECT_EQ(ng, entries);
-        EXPECT_EQ(nb, entries);
-
-        DcmItem *mapping = nullptr;
-        ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_RealWorldValueMappingSequence, mapping, 0).good());
-        Float64 slope = 0, intercept = 0;
-        Uint16 firstMapped = 0, lastMapped = 0;
-        ASSERT_TRUE(mapping->findAndGetFloat64(DCM_RealWorldValueSlope, slope).good());
-        ASSERT_TRUE(mapping->findAndGetFloat64(DCM_RealWorldValueIntercept, intercept).good());
-        ASSERT_TRUE(mapping->findAndGetUint16(DCM_RealWorldValueFirstValueMapped, firstMapped).good());
-        ASSERT_TRUE(mapping->findAndGetUint16(DCM_RealWorldValueLastValueMapped, lastMapped).good());
-        EXPECT_LT(lastMapped, entries);
-
-        // The program's own axial map of the exam.
         maps::MapExam exam = maps::CopyExam(exported.exam.m.rows, exported.exam.counts.values, exported.exam.d.rows,
                                             exported.exam.pupil.values, exported.exam.centre.x, exported.exam.centre.y, kFactor);
         QTemporaryDir levels;
+        // The axial map as the window computes it.
         const auto results = std::make_unique<maps::MapResults>();
         maps::ComputeMap(exam, *results, levels.path().toStdString());
-        const maps::PixelPolarMap geometry(columns, rows, 1.0, columns / 2, rows / 2);
-        int valued = 0;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                const Uint16 stored = pixels[static_cast<std::size_t>(y) * columns + x];
-                ASSERT_LT(stored, entries);
-                const int r = geometry.radius(x, y), k = geometry.meridian(x, y);
-                const double outer = exam.radiusOf(k, exam.count(k));
-                const bool inside = r < maps::kPolarRadii && outer > 0 && r < static_cast<int>(std::min<double>(outer, maps::kPolarRadii));
-                const double power = inside ? results->grid.power(k, r) : 0.0;
-                if (!(power > 0)) {
-                    ASSERT_EQ(stored, 0) << x << "," << y;
-                    continue;
-                }
-                ++valued;
-                ASSERT_GE(stored, firstMapped);
-                ASSERT_LE(stored, lastMapped);
-                const double value = intercept + slope * stored;
-                ASSERT_NEAR(value, power, 0.005 + 1e-9) << x << "," << y;
-                // The palette colours the value as the map's scale does.
-                const QColor colour = QColor::fromRgb(maps::ColourOfNormalised(results->scale, value).colour);
-                ASSERT_EQ(red[stored], colour.red() * 257);
-                ASSERT_EQ(green[stored], colour.green() * 257);
-                ASSERT_EQ(blue[stored], colour.blue() * 257);
-            }
-        EXPECT_GT(valued, 1000);
+        EXPECT_GT(CheckMapPixels(*exported.objects.map->getDataset(), exam, results->grid, results->scale, nullptr), 10000);
+        // The elevation map: signed micrometres where the elevation samples have values.
+        auto elevation = std::make_shared<maps::ElevationResults>();
+        maps::ComputeElevation(exam, -120.0, std::nullopt, nullptr, levels.path().toStdString(), *elevation);
+        EXPECT_GT(CheckMapPixels(*exported.objects.elevation->getDataset(), elevation->elevationExam, elevation->elevationGrid,
+                                 elevation->scale, maps::ElevationSamples(elevation)),
+                  10000);
         // Pixel spacing: the device's millimetres per camera pixel.
-        EXPECT_EQ(Text(ds, DCM_PixelSpacing), "0.024000\\0.024000");
+        EXPECT_EQ(Text(*exported.objects.map->getDataset(), DCM_PixelSpacing), "0.024000\\0.024000");
     }
 }
 

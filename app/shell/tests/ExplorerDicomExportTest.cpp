@@ -62,7 +62,7 @@ TEST_F(ExplorerDicomExport, WritesTheSelectedExamAndSaysWhere) {
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_TRUE(ui.dialogs[1].text.startsWith("Exame exportado em DICOM na pasta")) << ui.dialogs[1].text.toStdString();
     const QStringList files = QDir(QString::fromStdString(chosen)).entryList({"*.dcm"}, QDir::Files);
-    EXPECT_EQ(files.size(), 3);
+    EXPECT_EQ(files.size(), 4);
     for (const QString &file : files) {
         EXPECT_TRUE(ui.dialogs[1].text.contains(file));
         EXPECT_TRUE(dicom::IsValidUid(file.chopped(4)));
