@@ -8,6 +8,7 @@
 #include "ExamFiles.h"
 #include "ExamStore.h"
 #include "ExplorerArt.h"
+#include "ExplorerPacs.h"
 #include "ExportDicom.h"
 #include "ExportExam.h"
 #include "IniFile.h"
@@ -258,6 +259,12 @@ void TfrmExames::CreateControls() {
     lswPrincipal_->setContextMenuPolicy(Qt::ActionsContextMenu);
     lswPrincipal_->addAction(dicomExport);
     connect(dicomExport, &QAction::triggered, this, [this] { ui::RunGuarded(this, [this] { ExportarDicom(); }); });
+    // "Enviar ao PACS" beside it: the export and the send of ExplorerPacs.h.
+    pacsSending_ = new TExamPacsSending(this, programDir_, config_);
+    auto *pacsSend = new QAction(kSendToPacsTitle, lswPrincipal_);
+    pacsSend->setObjectName(QStringLiteral("actEnviarPacs"));
+    lswPrincipal_->addAction(pacsSend);
+    connect(pacsSend, &QAction::triggered, this, [this] { ui::RunGuarded(this, [this] { EnviarPacs(); }); });
     connect(deletePatient, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirPaciente(); }); });
     connect(deleteExam, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { ExcluirExame(); }); });
     connect(report, &QToolButton::clicked, this, [this] { ui::RunGuarded(this, [this] { Laudo(); }); });
@@ -1331,6 +1338,16 @@ void TfrmExames::ExportarDicom() {
     }
     StoreMemos();
     ExportExamDicom(this, config_, InfoOf(item).code);
+}
+
+void TfrmExames::EnviarPacs() {
+    QListWidgetItem *item = lswPrincipal_->currentItem();
+    if (examplesMode_ || !item || !item->isSelected() || !item->data(kExamItemRole).toBool()) {
+        ui::Dialogs::Information(this, kSelectExamToSendMessage);
+        return;
+    }
+    StoreMemos();
+    pacsSending_->Send(InfoOf(item).code);
 }
 
 }  // namespace orvia

@@ -33,6 +33,7 @@ namespace records {
 class TDMPrincipal;
 }
 class IniFile;
+class TExamPacsSending;
 
 inline const QString kSelectPhysicianMessage = QStringLiteral("Selecione o médico responsável");
 inline const QString kNodeNotFoundMessage = QStringLiteral("Nó não encontrado");
@@ -119,6 +120,8 @@ public:
     void Exportador();
     // "Exportar DICOM": the selected exam's DICOM objects (ExportDicom.h).
     void ExportarDicom();
+    // "Enviar ao PACS": the selected exam's DICOM objects sent to the PACS (ExplorerPacs.h).
+    void EnviarPacs();
     void NovoExame();
     // The search toggle pressed (opens the panel) or raised by the operator (closes it).
     void ToggleSearch(bool open);
@@ -243,6 +246,7 @@ private:
     QPushButton *saveObs_ = nullptr;
     QLabel *imgVisualizar_ = nullptr;
     QCheckBox *chkAutomatico_ = nullptr;
+    TExamPacsSending *pacsSending_ = nullptr;
 };
 
 }  // namespace orvia

@@ -42,10 +42,10 @@ QString TestPacsSection(const QString &calledAe) {
         .arg(calledAe, Env("ORVIA_TEST_PACS_HOST"), Env("ORVIA_TEST_PACS_PORT"));
 }
 
-// The arguments that send example exam Central01 for a patient named `patient`.
+// The arguments that send example exam Normal01 for a patient named `patient`.
 QStringList SendArguments(const QString &patient, const std::string &ini) {
     return {QStringLiteral("dicom"),        QStringLiteral("--exam"),
-            QStringLiteral(EXAMPLES_DIR "/Central01"), QStringLiteral("--patient-name"),
+            QStringLiteral(EXAMPLES_DIR "/Normal01"), QStringLiteral("--patient-name"),
             patient,                        QStringLiteral("--eye"),
             QStringLiteral("OD"),           QStringLiteral("--date"),
             QStringLiteral("2026-01-05T10:20:30"), QStringLiteral("--send"),
@@ -141,7 +141,7 @@ TEST(PacsSendCommand, BadArgumentsEndWithStatusTwo) {
         {QStringLiteral("dicom"), QStringLiteral("--send"), QStringLiteral("--pacs-ini"), QString::fromStdString(ini)},
         {QStringLiteral("dicom"), QStringLiteral("--exam-code"), QStringLiteral("1"), QStringLiteral("--send"),
          QStringLiteral("--pacs-ini"), QString::fromStdString(dir / "missing.ini")},
-        {QStringLiteral("dicom"), QStringLiteral("--exam"), QStringLiteral(EXAMPLES_DIR "/Central01"),
+        {QStringLiteral("dicom"), QStringLiteral("--exam"), QStringLiteral(EXAMPLES_DIR "/Normal01"),
          QStringLiteral("--send"), QStringLiteral("--unknown"), QStringLiteral("x")},
     };
     for (const QStringList &arguments : cases) {
