@@ -308,7 +308,7 @@ TableCounts ReadTableCounts(const QString &folder) {
             throw BackupError(QStringLiteral("A contagem de registros %1 está danificada.").arg(Native(path)));
         counts[table] = rows;
     }
-    if (counts.empty()) throw BackupError(QStringLiteral("A contagem de registros %1 está danificada.").arg(Native(path)));
+    // No line at all is a database without the tables (a new server's, kept as a safety copy).
     return counts;
 }
 

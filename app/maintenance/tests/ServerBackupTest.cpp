@@ -229,6 +229,32 @@ TEST_F(ServerBackupTest, RestoreBringsBackTheRowsAndKeysOfTheBackupAndNewRowsGet
     EXPECT_GT(AddReport(dora), brunoReport);
 }
 
+TEST_F(ServerBackupTest, ARestoreIntoTheEmptyDatabaseOfANewServerBringsBackEveryRow) {
+    const int ana = AddPatient("Ana Souza");
+    const int exam = AddExam(ana);
+    AddReport(ana);
+    AddPhysician("Dra. Helena Prado");
+    ASSERT_EQ(RunBackup(place, *dm, nullptr, {}).status, BackupStatus::Done);
+    const auto atBackup = Rows();
+    // The installation now points at a database without any table.
+    TestServerDatabase empty(*TestServer(), false);
+    dm = std::make_unique<records::TDMPrincipal>(empty.settings());
+    EXPECT_FALSE(dm->tblPacientes.Open());
+    const RestoreOutcome restored = RunRestore(place, *dm, nullptr, {});
+    ASSERT_EQ(restored.status, BackupStatus::Done) << restored.message.toStdString();
+    EXPECT_TRUE(ReadTableCounts(restored.safetyCopy).empty());
+    EXPECT_EQ(Rows(), atBackup);
+    EXPECT_TRUE(dm->tblPacientes.active() && dm->tblExames.active());
+    EXPECT_EQ(BackUpOf(dm->tblExames, exam), "ORVK0001");
+    // The name search and the filters find the server's functions.
+    QSqlQuery query(dm->database());
+    ASSERT_TRUE(query.exec("SELECT orvia_search_upper(\"Nome\") FROM \"Pacientes\".\"Pacientes\"") && query.next())
+        << query.lastError().text().toStdString();
+    EXPECT_EQ(query.value(0).toString(), "ANA SOUZA");
+    EXPECT_GT(AddPatient("Bruno Lima"), ana);
+    dm.reset();
+}
+
 TEST_F(ServerBackupTest, ADamagedDumpIsRefusedAndTheDatabaseStaysAsItWas) {
     const int ana = AddPatient("Ana Souza");
     AddExam(ana);
