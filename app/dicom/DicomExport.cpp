@@ -375,7 +375,10 @@ QString ModelName(int model) {
 }
 
 ExamUids UidsOf(const QString &installation, const ExamIdentity &id) {
-    const QString exam = QStringList{id.examKey, id.patientKey, id.patientId, id.when.toString(Qt::ISODate)}.join(u'\x1e');
+    // The patient by its key: a corrected name or identity number keeps the exam's UIDs. Outside
+    // the tables the patient has no key, and its identity number stands for it.
+    const QString patient = id.patientKey.isEmpty() ? QStringLiteral("id:") + id.patientId : id.patientKey;
+    const QString exam = QStringList{id.examKey, patient, id.when.toString(Qt::ISODate)}.join(u'\x1e');
     const auto uid = [&](const char *kind) { return DerivedUid(installation, exam + u'\x1e' + QLatin1String(kind)); };
     return {uid("study"),      uid("series-maps"),    uid("series-report"),  uid("frame-of-reference"),
             uid("map-axial"),  uid("map-tangential"), uid("map-elevation"), uid("report"),

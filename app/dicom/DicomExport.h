@@ -50,7 +50,8 @@ enum class ObjectKind { AxialMap, TangentialMap, ElevationMap, ReportPdf };
 // The device model's name as the program shows it ("VIRTA (simulador)").
 QString ModelName(int model);
 
-// The UIDs of an exam: the same for the same installation and exam at every call.
+// The UIDs of an exam: the same for the same installation, exam key, patient (its key, or its
+// identity number outside the tables) and exam date and time at every call.
 struct ExamUids {
     QString study;
     QString mapSeries;

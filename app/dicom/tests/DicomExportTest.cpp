@@ -413,6 +413,18 @@ TEST(DicomExport, UidsAreKeptAcrossExportsAndApartBetweenExams) {
         changed([](ExamIdentity &e) { e.when = e.when.addSecs(1); }),
         UidsOf(QStringLiteral("another-installation"), first.identity),
     };
+    // A corrected name or identity number of a patient of the tables keeps them; outside the
+    // tables the identity number stands for the patient.
+    EXPECT_EQ(changed([](ExamIdentity &e) { e.patientId = QStringLiteral("corrigido"); }).study, uids.study);
+    EXPECT_EQ(changed([](ExamIdentity &e) { e.patientName = QStringLiteral("Inês G. Souza"); }).axialMap, uids.axialMap);
+    const auto outside = [&](const QString &id) {
+        ExamIdentity e = first.identity;
+        e.patientKey.clear();
+        e.patientId = id;
+        return UidsOf(installation, e);
+    };
+    EXPECT_NE(outside(QStringLiteral("1")).study, outside(QStringLiteral("2")).study);
+    EXPECT_EQ(outside(QStringLiteral("1")).report, outside(QStringLiteral("1")).report);
     for (const ExamUids &other : others) {
         EXPECT_NE(other.study, uids.study);
         EXPECT_NE(other.mapSeries, uids.mapSeries);
