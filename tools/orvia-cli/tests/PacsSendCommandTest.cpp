@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 
 namespace orvia::cli {
 namespace {
@@ -28,8 +28,8 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "orvia_cli_tests";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
+    // Never destroyed: it lives as long as the test program.
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
 // An ORVIA.INI holding only the [PACS] section `section`.
@@ -42,10 +42,11 @@ QString TestPacsSection(const QString &calledAe) {
         .arg(calledAe, Env("ORVIA_TEST_PACS_HOST"), Env("ORVIA_TEST_PACS_PORT"));
 }
 
-// The arguments that send example exam Normal01 for a patient named `patient`.
-QStringList SendArguments(const QString &patient, const std::string &ini) {
+// The arguments that send exam `exam` (DIR/NAME; example exam Normal01 when empty) for a
+// patient named `patient`.
+QStringList SendArguments(const QString &patient, const std::string &ini, const QString &exam = QString()) {
     return {QStringLiteral("dicom"),        QStringLiteral("--exam"),
-            QStringLiteral(EXAMPLES_DIR "/Normal01"), QStringLiteral("--patient-name"),
+            exam.isEmpty() ? QStringLiteral(EXAMPLES_DIR "/Normal01") : exam, QStringLiteral("--patient-name"),
             patient,                        QStringLiteral("--eye"),
             QStringLiteral("OD"),           QStringLiteral("--date"),
             QStringLiteral("2026-01-05T10:20:30"), QStringLiteral("--send"),
@@ -64,12 +65,16 @@ TEST(PacsSendCommand, SendsTheExamsObjectsOnceHowEverOftenItIsSent) {
     pacs::testing::OrthancClient orthanc(Env("ORVIA_TEST_PACS_HTTP"));
     orvia::testing::TempDir dir;
     const std::string ini = PacsIni(dir, TestPacsSection(Env("ORVIA_TEST_PACS_AET")));
-    // A patient of its own: the exam's UIDs are new to the PACS on the first send.
+    // An exam of its own (outside the tables an exam is told apart by where its files are), so
+    // its UIDs are new to the PACS on the first send.
+    for (const char *part : {"a", "m", "d"})
+        std::filesystem::copy_file(std::string(EXAMPLES_DIR "/Normal01") + part + ".txt", dir / (std::string("exame") + part + ".txt"));
+    const QString exam = QString::fromStdString(dir / "exame");
     const QString patient = QStringLiteral("TESTE ENVIO ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
 
     QStringList firstUids;
     for (int round = 0; round < 2; ++round) {
-        const auto run = RunCli(SendArguments(patient, ini));
+        const auto run = RunCli(SendArguments(patient, ini, exam));
         ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
         const QJsonObject answer = Answer(run);
         EXPECT_TRUE(answer.value(QStringLiteral("ok")).toBool());
