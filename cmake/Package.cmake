@@ -60,6 +60,7 @@ install(DIRECTORY ${ORVIA_PACKAGE_STAGING}/mapas/ DESTINATION ${ORVIA_PACKAGE_LI
         FILES_MATCHING PATTERN "*.bmp")
 install(FILES ${ORVIA_PACKAGE_STAGING}/orvia.png DESTINATION share/icons/hicolor/256x256/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/orvia.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME orvia)
 install(FILES ${ORVIA_PACKAGE_STAGING}/orvia.1.gz ${ORVIA_PACKAGE_STAGING}/orvia-cli.1.gz DESTINATION share/man/man1)
 install(FILES ${ORVIA_PACKAGE_STAGING}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/orvia)
 # The launchers: relative links into the program directory (the program finds its own

@@ -11,7 +11,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-# Packaging builds everything first; the lock keeps builds sharing the machine one at a time.
+# What the package holds is built first, then packed; the lock keeps builds sharing the
+# machine one at a time.
 rm -f "$BUILD_DIR"/orvia_*.deb
 flock /tmp/orvia-build.lock cmake --build "$BUILD_DIR" --target package_contents -- -j2
 flock /tmp/orvia-build.lock cmake --build "$BUILD_DIR" --target package
@@ -45,11 +46,13 @@ stamp=$(mktemp)
 sleep 1
 
 echo "== first start of orvia-cli as $user"
-$SUDO su - "$user" -c 'orvia-cli read-exam "$HOME/.local/share/orvia/dados/EXEMPLOS/$(cd "$HOME/.local/share/orvia/dados/EXEMPLOS" && ls *a.txt | head -1 | sed "s/a\.txt$//")"' \
-  | head -c 200; echo
+# The first command the user runs makes the installation; the example exam it reads is one of it.
+$SUDO su - "$user" -c 'orvia-cli read-exam "$HOME/.local/share/orvia/dados/EXEMPLOS/Normal01"' >"$check/read-exam.json" || true
+head -c 200 "$check/read-exam.json"; echo
 mine="$home/.local/share/orvia"
 failed=0
 need() { if eval "$2"; then echo "ok: $1"; else echo "FALHOU: $1"; failed=1; fi; }
+need "orvia-cli leu um exemplo do usuário" "[ -s '$check/read-exam.json' ]"
 need "ORVIA.INI do usuário" "$SUDO test -f '$mine/ORVIA.INI'"
 need "dados no diretório do usuário" "$SUDO grep -q '^DIRCT=$mine/dados' '$mine/ORVIA.INI'"
 need "mapas do sistema" "$SUDO grep -q '^DIRMAPAS=/usr/lib/orvia/mapas' '$mine/ORVIA.INI'"
@@ -62,7 +65,7 @@ need "dono: $user" "[ -z \"\$($SUDO find '$mine' ! -user '$user' -print -quit)\"
 
 echo "== the program as $user, under Xvfb"
 $SUDO su - "$user" -c 'rm -f /tmp/orvia-tela.png; timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "orvia & sleep 30; import -window root /tmp/orvia-tela.png; kill \$!"' || true
-$SUDO cp "/tmp/orvia-tela.png" "$check/orvia.png"
+$SUDO cp "/tmp/orvia-tela.png" "$check/orvia.png" || true
 need "captura de tela" "[ -s '$check/orvia.png' ]"
 
 echo "== written under /usr since the installation"
