@@ -67,6 +67,18 @@ void PutCode(DcmItem &item, const char *value, const char *scheme, const char *m
     Put(item, DCM_CodeMeaning, meaning);
 }
 
+// A typed text as one DICOM value: no value delimiter (backslash), for a person's name none of its
+// component delimiters ("^", "=") either, no control characters, at most `length` characters.
+std::string Value(const QString &text, int length, bool personName = false) {
+    QString value;
+    for (const QChar c : text) {
+        if (c == u'\\' || (personName && (c == u'^' || c == u'='))) value += u' ';
+        else if (c.category() == QChar::Other_Control) value += u' ';
+        else value += c;
+    }
+    return Utf8(value.simplified().left(length).trimmed());
+}
+
 std::string Sex(const QString &sex) {
     const QString s = sex.trimmed().toUpper();
     return s == u"M" || s == u"F" ? Utf8(s) : std::string(s.isEmpty() ? "" : "O");
@@ -82,15 +94,15 @@ void PutCommon(DcmItem &ds, const ExamIdentity &id, const ExamUids &uids, const 
     Put(ds, DCM_SOPClassUID, sopClass);
     Put(ds, DCM_SOPInstanceUID, Utf8(sopInstance));
     // Patient
-    Put(ds, DCM_PatientName, Utf8(id.patientName.simplified()));
-    Put(ds, DCM_PatientID, Utf8(id.patientId.trimmed()));
+    Put(ds, DCM_PatientName, Value(id.patientName, 64, true));
+    Put(ds, DCM_PatientID, Value(id.patientId, 64));
     Put(ds, DCM_PatientBirthDate, Da(id.birthDate));
     Put(ds, DCM_PatientSex, Sex(id.sex));
     // General Study: one study per exam.
     Put(ds, DCM_StudyInstanceUID, Utf8(uids.study));
     Put(ds, DCM_StudyDate, Da(id.when.date()));
     Put(ds, DCM_StudyTime, Tm(id.when.time()));
-    Put(ds, DCM_ReferringPhysicianName, Utf8(id.physician.simplified()));
+    Put(ds, DCM_ReferringPhysicianName, Value(id.physician, 64, true));
     // The exam's key when it has one in the tables (at most 16 characters).
     Put(ds, DCM_StudyID, id.patientKey.isEmpty() ? std::string() : Utf8(id.examKey.left(16)));
     PutEmpty(ds, DCM_AccessionNumber);

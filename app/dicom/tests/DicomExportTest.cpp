@@ -203,6 +203,43 @@ TEST(DicomExport, IdentityFromTheTablesReachesBothObjects) {
     }
 }
 
+TEST(DicomExport, TypedNamesStayOneValueOfTheirLength) {
+    const struct {
+        QString typed;
+        std::string name;
+    } cases[] = {
+        {QStringLiteral("Ana\\Maria^Souza=Lima"), "Ana Maria Souza Lima"},
+        {QStringLiteral("  José\t da   Silva\n"), "José da Silva"},
+        {QString(70, u'É'), std::string(QString(64, u'É').toUtf8().constData())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        ExamIdentity identity;
+        identity.examKey = QStringLiteral("1");
+        identity.patientName = c.typed;
+        identity.patientId = QStringLiteral("12\\34");
+        identity.physician = c.typed;
+        identity.eye = QStringLiteral("OD");
+        identity.when = {{2026, 1, 1}, {8, 0, 0}};
+        const ExportResult result = ExportExam(ReadExample("Normal01"), identity, {2, kFactor, -120.0, QString::fromStdString(dir.path().string())},
+                                               QString::fromStdString(dir / "out"));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        for (const QString &path : result.files) {
+            const auto file = Load(path);
+            DcmDataset &ds = *file->getDataset();
+            for (const DcmTagKey &tag : {DCM_PatientName, DCM_ReferringPhysicianName, DCM_PatientID}) {
+                DcmElement *element = nullptr;
+                ASSERT_TRUE(ds.findAndGetElement(tag, element).good());
+                EXPECT_EQ(element->getVM(), 1u) << DcmTag(tag).getTagName();
+            }
+            EXPECT_EQ(Text(ds, DCM_PatientName), c.name);
+            EXPECT_EQ(Text(ds, DCM_ReferringPhysicianName), c.name);
+            EXPECT_EQ(Text(ds, DCM_PatientID), "12 34");
+        }
+    }
+}
+
 // Attributes the object must hold, by module, with their type: 1 (present with a value), 2
 // (present, maybe empty). Conditional ones this program always meets are listed with the type
 // their condition gives.
