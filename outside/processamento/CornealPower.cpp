@@ -1,5 +1,6 @@
 #include "CornealPower.h"
 
+#include <array>
 #include <cmath>
 
 namespace orvia::processing {
@@ -24,24 +25,45 @@ TargetEdge EdgeOfRing(const maps::PlacidoTarget &target, int ring) {
     return {target.X[static_cast<std::size_t>(ring - 1)], target.Z[static_cast<std::size_t>(ring - 1)]};
 }
 
+namespace {
+
+// The profile reconstructed so far along one meridian: the last ring's height, sag and slope.
+struct ProfilePoint {
+    double y = 0.0, z = 0.0, slope = 0.0;  // the apex
+};
+
+// Extends the profile to the ring at `radius` pixels that reflects `edge`; its axial power.
+double NextRingPower(ProfilePoint &last, double radius, double mmPerPixel, const TargetEdge &edge) {
+    const double y = radius * mmPerPixel;
+    const double step = y - last.y;
+    double z = last.z + step * last.slope;
+    double slope = ReflectingSlope(y, z, edge);
+    for (int pass = 0; pass < 4; ++pass) {
+        z = last.z + 0.5 * step * (last.slope + slope);
+        slope = ReflectingSlope(y, z, edge);
+    }
+    const double axialRadius = slope > 0 && y > 0 ? y * std::sqrt(1.0 + slope * slope) / slope : 0.0;
+    last = {y, z, slope};
+    return axialRadius > 0 ? kKeratometricConstant / axialRadius : 0.0;
+}
+
+}  // namespace
+
 void MeridianAxialPower(const double *mRow, int count, double mmPerPixel, const maps::PlacidoTarget &target,
                         double *powerRow) {
-    double yPrevious = 0.0, zPrevious = 0.0, slopePrevious = 0.0;  // the apex
-    for (int j = 0; j <= count; ++j) {
-        const double y = mRow[j] * mmPerPixel;
+    ProfilePoint last;
+    for (int j = 0; j <= count; ++j) powerRow[j] = NextRingPower(last, mRow[j], mmPerPixel, EdgeOfRing(target, j));
+}
+
+void AxialPowers(const MeridianGrid &m, const MeridianCounts &counts, double mmPerPixel,
+                 const maps::PlacidoTarget &target, MeridianGrid &d) {
+    // Ring by ring across all the meridians: each meridian's steps are a chain of square roots
+    // and divisions, and interleaving the independent chains lets the processor overlap them.
+    std::array<ProfilePoint, kMeridians> last{};
+    for (int j = 0; j < kRings; ++j) {
         const TargetEdge edge = EdgeOfRing(target, j);
-        const double step = y - yPrevious;
-        double z = zPrevious + step * slopePrevious;
-        double slope = ReflectingSlope(y, z, edge);
-        for (int pass = 0; pass < 4; ++pass) {
-            z = zPrevious + 0.5 * step * (slopePrevious + slope);
-            slope = ReflectingSlope(y, z, edge);
-        }
-        const double axialRadius = slope > 0 && y > 0 ? y * std::sqrt(1.0 + slope * slope) / slope : 0.0;
-        powerRow[j] = axialRadius > 0 ? kKeratometricConstant / axialRadius : 0.0;
-        yPrevious = y;
-        zPrevious = z;
-        slopePrevious = slope;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kMeridians); ++k)
+            if (j <= counts[k]) d[k][j] = NextRingPower(last[k], m[k][j], mmPerPixel, edge);
     }
 }
 

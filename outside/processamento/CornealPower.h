@@ -1,6 +1,7 @@
 // Axial power along one meridian from its ring radii and the ring target's geometry.
 #pragma once
 
+#include "ExamTypes.h"
 #include "PlacidoTarget.h"
 
 namespace orvia::processing {
@@ -24,5 +25,9 @@ TargetEdge EdgeOfRing(const maps::PlacidoTarget &target, int ring);
 // normal, y x sqrt(1 + slope^2) / slope, and the power 337.5 over it.
 void MeridianAxialPower(const double *mRow, int count, double mmPerPixel, const maps::PlacidoTarget &target,
                         double *powerRow);
+
+// MeridianAxialPower of every meridian k, rings 0..counts[k] (identical powers, found faster).
+void AxialPowers(const MeridianGrid &m, const MeridianCounts &counts, double mmPerPixel,
+                 const maps::PlacidoTarget &target, MeridianGrid &d);
 
 }  // namespace orvia::processing

@@ -24,9 +24,12 @@ struct GreyImage {
     float Sample(double x, double y) const {
         const int x0 = std::min(static_cast<int>(x), width - 2);
         const int y0 = std::min(static_cast<int>(y), height - 2);
-        const float fx = static_cast<float>(x - x0);
-        const float fy = static_cast<float>(y - y0);
-        const float *row = pixels.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width) + x0;
+        return Interpolate(y0 * width + x0, static_cast<float>(x - x0), static_cast<float>(y - y0));
+    }
+    // Bilinear interpolation between the pixel at `offset` (x0 + y0 * width), its right, lower
+    // and lower right neighbours, at fractions (fx, fy) of the way to them.
+    float Interpolate(int offset, float fx, float fy) const {
+        const float *row = pixels.data() + offset;
         const float top = row[0] + (row[1] - row[0]) * fx;
         const float bottom = row[width] + (row[width + 1] - row[width]) * fx;
         return top + (bottom - top) * fy;

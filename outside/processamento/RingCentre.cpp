@@ -118,18 +118,24 @@ std::optional<Point> RefineCentre(const GreyImage &image, Point guess, float thr
     std::vector<EdgeCandidate> edges;
     std::vector<Point> points;
     Point centre = guess;
+    double reach = 20.0;  // radius to sample to first on the next meridian
     for (int pass = 0; pass < 4; ++pass) {
         points.clear();
         for (int k = 0; k < kMeridianCount; k += 2) {
             const double a = MeridianAngle(k);
             const double c = std::cos(a), s = std::sin(a);
-            SampleMeridian(image, centre.x, centre.y, c, s, 80.0, profile);
-            FindEdgeCandidates(profile, 3.0, threshold, edges);
-            for (const EdgeCandidate &edge : edges)
-                if (edge.slope > 0) {
-                    points.push_back({centre.x + edge.radius * c, centre.y + edge.radius * s});
-                    break;
-                }
+            // Walked outwards only until the first brightening edge, in stretches starting a
+            // little past the previous meridian's ring 0.
+            MeridianWalk walk(image, centre.x, centre.y, c, s, 80.0, 3.0, threshold, profile, edges);
+            const EdgeCandidate *rising = nullptr;
+            for (double stretch = reach; !rising; stretch *= 2) {
+                const bool more = walk.ExtendTo(stretch);
+                const auto first = std::find_if(edges.begin(), edges.end(), [](const EdgeCandidate &e) { return e.slope > 0; });
+                if (first != edges.end()) rising = &*first;
+                else if (!more) break;
+            }
+            reach = rising ? rising->radius + 4.0 : 20.0;
+            if (rising) points.push_back({centre.x + rising->radius * c, centre.y + rising->radius * s});
         }
         auto circle = FitCircle(points);
         if (!circle) return std::nullopt;

@@ -19,8 +19,10 @@ constexpr double kNeighbourShare = 0.35; // largest step between meridians, in g
 
 // Edges of one meridian in ring order: the first brightening edge is ring 0, then edges of
 // alternating sign. Of several edges of the same sign in a row the strongest is the ring
-// (the others are the pupil's border or noise seen through the band).
-int AssembleRings(const std::vector<EdgeCandidate> &edges, double *radius, float *slope) {
+// (the others are the pupil's border or noise seen through the band). `complete` tells whether
+// an edge after the last ring ended the assembly (edges farther out cannot change it).
+int AssembleRings(const std::vector<EdgeCandidate> &edges, double *radius, float *slope, bool &complete) {
+    complete = false;
     int found = 0;
     for (const EdgeCandidate &edge : edges) {
         const bool rising = edge.slope > 0;
@@ -41,7 +43,10 @@ int AssembleRings(const std::vector<EdgeCandidate> &edges, double *radius, float
             continue;
         }
         if (edge.radius - radius[found - 1] < kMinGap) continue;
-        if (found == kRingCount) break;
+        if (found == kRingCount) {
+            complete = true;
+            break;
+        }
         radius[found] = edge.radius;
         slope[found] = edge.slope;
         ++found;
@@ -66,12 +71,23 @@ RingEdges TraceRings(const GreyImage &image, double cx, double cy, double minRad
     MeridianProfile profile;
     std::vector<EdgeCandidate> edges;
     const double maxRadius = std::hypot(image.width, image.height);
+    // Each meridian is walked outwards only until its rings are settled, in stretches reaching
+    // a little past where the previous meridian's were (neighbours' rings lie at about the same
+    // radii); the rest of the meridian is never sampled.
+    constexpr double kFirstReach = 60.0, kReachMargin = 12.0, kReachGrowth = 1.5;
+    double reach = kFirstReach;
     for (int k = 0; k < kMeridianCount; ++k) {
         const double a = MeridianAngle(k);
-        SampleMeridian(image, cx, cy, std::cos(a), std::sin(a), maxRadius, profile);
-        FindEdgeCandidates(profile, minRadius, threshold, edges);
-        found[static_cast<std::size_t>(k)] =
-            AssembleRings(edges, rings.radius[static_cast<std::size_t>(k)].data(), rings.slope[static_cast<std::size_t>(k)].data());
+        double *radius = rings.radius[static_cast<std::size_t>(k)].data();
+        float *slope = rings.slope[static_cast<std::size_t>(k)].data();
+        MeridianWalk walk(image, cx, cy, std::cos(a), std::sin(a), maxRadius, minRadius, threshold, profile, edges);
+        bool complete = false;
+        for (double stretch = reach;; stretch *= kReachGrowth) {
+            const bool more = walk.ExtendTo(stretch);
+            found[static_cast<std::size_t>(k)] = AssembleRings(edges, radius, slope, complete);
+            if (complete || !more) break;
+        }
+        reach = complete ? radius[kRingCount - 1] + kReachMargin : kFirstReach;
     }
 
     // The typical size of each ring (ring 0) and of each gap relative to the one inside it:

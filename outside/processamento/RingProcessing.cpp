@@ -82,8 +82,6 @@ FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const Instal
     // Each meridian's powers are reconstructed from the apex through the rim's reflection (edge
     // 0 of the trace) and the ring edges. The rim's power is the one closest to the apex: its
     // mean over the meridians that see the rim is the central power.
-    double centralSum = 0.0;
-    int centralMeridians = 0;
     for (int k = 0; k < kMeridianCount; ++k) {
         const std::size_t row = static_cast<std::size_t>(k);
         // A meridian without the rim has no valid ring.
@@ -92,7 +90,12 @@ FrameResult ProcessFrame(const GreyImage &image, double mmPerPixel, const Instal
         if (rings.count[row] >= 0)
             for (int j = 0; j <= count; ++j) m[j] = rings.radius[row][static_cast<std::size_t>(j)];
         result.counts[row] = count;
-        MeridianAxialPower(m, count, mmPerPixel, target, result.d[row]);
+    }
+    AxialPowers(result.m, result.counts, mmPerPixel, target, result.d);
+    double centralSum = 0.0;
+    int centralMeridians = 0;
+    for (int k = 0; k < kMeridianCount; ++k) {
+        const std::size_t row = static_cast<std::size_t>(k);
         if (rings.count[row] >= 0 && result.d[row][0] > 0) {
             centralSum += result.d[row][0];
             ++centralMeridians;
