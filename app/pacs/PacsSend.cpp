@@ -53,6 +53,31 @@ void MarkUnsent(std::vector<FileSendResult> &files, SendError error, const QStri
         }
 }
 
+// The node's DcmSCU before any presentation context is added.
+void Configure(DcmSCU &scu, const PacsNode &node) {
+    scu.setAETitle(node.callingAeTitle.toLatin1().constData());
+    scu.setPeerAETitle(node.calledAeTitle.toLatin1().constData());
+    scu.setPeerHostName(node.host.toUtf8().constData());
+    scu.setPeerPort(static_cast<Uint16>(node.port));
+    scu.setConnectionTimeout(node.timeoutSeconds);
+    scu.setACSETimeout(static_cast<Uint32>(node.timeoutSeconds));
+    scu.setDIMSETimeout(static_cast<Uint32>(node.timeoutSeconds));
+    scu.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+}
+
+// Whether the PACS accepts an association of these AE titles that proposes only verification:
+// after a rejection, it tells AE titles it does not accept from object classes it does not take.
+bool AcceptsVerification(const PacsNode &node) {
+    DcmSCU scu;
+    Configure(scu, node);
+    OFList<OFString> syntaxes;
+    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
+    scu.addPresentationContext(UID_VerificationSOPClass, syntaxes);
+    if (scu.initNetwork().bad() || scu.negotiateAssociation().bad()) return false;
+    scu.releaseAssociation();
+    return true;
+}
+
 struct FileFacts {
     OFString sopClass;
     OFString sopInstance;
@@ -159,14 +184,7 @@ PacsSendResult SendToPacs(const QStringList &paths, const PacsNode &node) {
     // repeat them.
     OFLog::getLogger("dcmtk.dcmnet").setLogLevel(OFLogger::OFF_LOG_LEVEL);
     DcmSCU scu;
-    scu.setAETitle(node.callingAeTitle.toLatin1().constData());
-    scu.setPeerAETitle(node.calledAeTitle.toLatin1().constData());
-    scu.setPeerHostName(node.host.toUtf8().constData());
-    scu.setPeerPort(static_cast<Uint16>(node.port));
-    scu.setConnectionTimeout(node.timeoutSeconds);
-    scu.setACSETimeout(static_cast<Uint32>(node.timeoutSeconds));
-    scu.setDIMSETimeout(static_cast<Uint32>(node.timeoutSeconds));
-    scu.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+    Configure(scu, node);
     scu.setDatasetConversionMode(OFTrue);
     scu.setProgressNotificationMode(OFFalse);
 
@@ -199,15 +217,22 @@ PacsSendResult SendToPacs(const QStringList &paths, const PacsNode &node) {
         QString message;
         // A failure that took the whole time-out is one, whatever layer reported it.
         const bool waitedTheTimeOut = clock.elapsed() >= qint64(node.timeoutSeconds) * 1000 - 250;
-        if (condition == DUL_ASSOCIATIONREJECTED) {
+        const auto notAccepted = [&] {
+            error = SendError::NotAccepted;
+            message = QStringLiteral("O PACS em %1 não aceita nenhum dos tipos de objeto DICOM do exame.").arg(where);
+        };
+        // Some PACS reject the whole association when they take none of the proposed object
+        // classes: a verification-only association with the same AE titles tells that apart.
+        if (condition == DUL_ASSOCIATIONREJECTED && AcceptsVerification(node)) {
+            notAccepted();
+        } else if (condition == DUL_ASSOCIATIONREJECTED) {
             error = SendError::AssociationRejected;
             message = QStringLiteral("O PACS em %1 rejeitou a associação: ele não aceita o título AE chamado (AET=%2) "
                                      "ou o título AE desta estação (AETLOCAL=%3). Verifique a seção [PACS] do "
                                      "ORVIA.INI e o cadastro desta estação no PACS.")
                           .arg(where, node.calledAeTitle, node.callingAeTitle);
         } else if (condition == NET_EC_NoAcceptablePresentationContexts) {
-            error = SendError::NotAccepted;
-            message = QStringLiteral("O PACS em %1 não aceita nenhum dos tipos de objeto DICOM do exame.").arg(where);
+            notAccepted();
         } else if (condition == DUL_READTIMEOUT || waitedTheTimeOut) {
             error = SendError::TimedOut;
             message = QStringLiteral("O PACS em %1 não respondeu em %2 segundos.").arg(where).arg(node.timeoutSeconds);

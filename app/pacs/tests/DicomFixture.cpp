@@ -21,7 +21,10 @@ std::string WriteObject(const std::string &path, const ObjectSpec &spec) {
     const std::string instance = spec.sopInstanceUid.empty() ? NewUid() : spec.sopInstanceUid;
     const std::string study = spec.studyInstanceUid.empty() ? NewUid() : spec.studyInstanceUid;
     const bool pdf = spec.kind == ObjectKind::EncapsulatedPdf;
-    data->putAndInsertString(DCM_SOPClassUID, pdf ? UID_EncapsulatedPDFStorage : UID_SecondaryCaptureImageStorage);
+    const std::string sopClass = !spec.sopClassUid.empty() ? spec.sopClassUid
+                                 : pdf                     ? UID_EncapsulatedPDFStorage
+                                                           : UID_SecondaryCaptureImageStorage;
+    data->putAndInsertString(DCM_SOPClassUID, sopClass.c_str());
     data->putAndInsertString(DCM_SOPInstanceUID, instance.c_str());
     data->putAndInsertString(DCM_StudyInstanceUID, study.c_str());
     data->putAndInsertString(DCM_SeriesInstanceUID, NewUid().c_str());

@@ -15,6 +15,7 @@ struct ObjectSpec {
     std::string sopInstanceUid;  // a new one when empty
     std::string patientId = "ORVIA-TESTE";
     std::string studyInstanceUid;  // a new one when empty
+    std::string sopClassUid;       // the kind's own when empty
 };
 
 // A UID nobody used before.

@@ -61,8 +61,8 @@ TEST(PacsSend, StoresEveryFileOfTwoKindsAndThePacsHoldsThem) {
     const std::string study = testing::NewUid();
     const std::string map = dir / "map.dcm";
     const std::string report = dir / "report.dcm";
-    const std::string mapUid = WriteObject(map, {ObjectKind::SecondaryCapture, "", "ORVIA-TESTE", study});
-    const std::string reportUid = WriteObject(report, {ObjectKind::EncapsulatedPdf, "", "ORVIA-TESTE", study});
+    const std::string mapUid = WriteObject(map, {ObjectKind::SecondaryCapture, "", "ORVIA-TESTE", study, ""});
+    const std::string reportUid = WriteObject(report, {ObjectKind::EncapsulatedPdf, "", "ORVIA-TESTE", study, ""});
 
     const PacsSendResult result = SendToPacs(Paths({map, report}), TestPacs());
 
@@ -130,15 +130,15 @@ PacsNode NodeOf(const testing::TestStoreScp &scp) {
 // The PACS refuses one of the files and keeps another with a warning: the others are stored,
 // the send is no success and says how much got through.
 TEST(PacsSend, AStoreRefusedGivesItsStatusAndTheSendIsIncomplete) {
-    testing::TestStoreScp scp({"TESTSCP", {{"RECUSAR", 0xA700}, {"AVISO", 0xB000}}, 0});
+    testing::TestStoreScp scp({"TESTSCP", {{"RECUSAR", 0xA700}, {"AVISO", 0xB000}}, 0, ""});
     ASSERT_TRUE(scp.listening());
     orvia::testing::TempDir dir;
     const std::string accepted = dir / "accepted.dcm";
     const std::string refused = dir / "refused.dcm";
     const std::string warned = dir / "warned.dcm";
     const std::string acceptedUid = WriteObject(accepted, {});
-    WriteObject(refused, {ObjectKind::SecondaryCapture, "", "RECUSAR", ""});
-    const std::string warnedUid = WriteObject(warned, {ObjectKind::EncapsulatedPdf, "", "AVISO", ""});
+    WriteObject(refused, {ObjectKind::SecondaryCapture, "", "RECUSAR", "", ""});
+    const std::string warnedUid = WriteObject(warned, {ObjectKind::EncapsulatedPdf, "", "AVISO", "", ""});
 
     const PacsSendResult result = SendToPacs(Paths({accepted, refused, warned}), NodeOf(scp));
 
@@ -163,7 +163,7 @@ TEST(PacsSend, AStoreRefusedGivesItsStatusAndTheSendIsIncomplete) {
 // The association breaks off in the middle: what was confirmed is reported, the rest as not
 // sent, and the whole as a failure.
 TEST(PacsSend, AnAssociationBrokenOffMidwayIsNoSuccess) {
-    testing::TestStoreScp scp({"TESTSCP", {}, 2});
+    testing::TestStoreScp scp({"TESTSCP", {}, 2, ""});
     ASSERT_TRUE(scp.listening());
     orvia::testing::TempDir dir;
     std::vector<std::string> paths;
@@ -187,6 +187,56 @@ TEST(PacsSend, AnAssociationBrokenOffMidwayIsNoSuccess) {
     EXPECT_FALSE(result.files[2].stored);
     EXPECT_EQ(result.files[2].error, SendError::ConnectionLost);
     EXPECT_EQ(scp.Stored(), std::vector<std::string>{firstUid});
+}
+
+// Objects of a class the PACS does not take: alone, the association finds nothing to agree on;
+// beside an accepted one, that one is stored and the other reported.
+TEST(PacsSend, AnObjectClassThePacsDoesNotTakeIsReported) {
+    testing::TestStoreScp scp({"TESTSCP", {}, 0, ""});
+    ASSERT_TRUE(scp.listening());
+    orvia::testing::TempDir dir;
+    const std::string accepted = dir / "accepted.dcm";
+    const std::string other = dir / "other.dcm";
+    const std::string acceptedUid = WriteObject(accepted, {});
+    // Corneal Topography Map Storage, which this PACS does not take.
+    WriteObject(other, {ObjectKind::EncapsulatedPdf, "", "ORVIA-TESTE", "", "1.2.840.10008.5.1.4.1.1.82.1"});
+
+    const PacsSendResult alone = SendToPacs(Paths({other}), NodeOf(scp));
+    EXPECT_EQ(alone.error, SendError::NotAccepted) << alone.message.toStdString();
+    EXPECT_TRUE(alone.message.contains(QStringLiteral("não aceita nenhum dos tipos de objeto"))) << alone.message.toStdString();
+    EXPECT_EQ(alone.storedCount(), 0);
+
+    const PacsSendResult mixed = SendToPacs(Paths({other, accepted}), NodeOf(scp));
+    EXPECT_EQ(mixed.error, SendError::NotAccepted) << mixed.message.toStdString();
+    EXPECT_TRUE(mixed.message.contains(QStringLiteral("classe SOP 1.2.840.10008.5.1.4.1.1.82.1 (arquivo other.dcm)")))
+        << mixed.message.toStdString();
+    EXPECT_TRUE(mixed.message.contains(QStringLiteral("1 de 2 arquivos"))) << mixed.message.toStdString();
+    ASSERT_EQ(mixed.files.size(), 2u);
+    EXPECT_FALSE(mixed.files[0].stored);
+    EXPECT_FALSE(mixed.files[0].answered);
+    EXPECT_TRUE(mixed.files[1].stored);
+    EXPECT_EQ(scp.Stored(), std::vector<std::string>{acceptedUid});
+}
+
+// A PACS that knows only some workstations rejects the association of any other calling AE
+// title, and says so.
+TEST(PacsSend, AnUnknownCallingAeTitleIsRejected) {
+    testing::TestStoreScp scp({"TESTSCP", {}, 0, "TOPOGRAFO1"});
+    ASSERT_TRUE(scp.listening());
+    orvia::testing::TempDir dir;
+    const std::string path = dir / "report.dcm";
+    const std::string uid = WriteObject(path, {});
+    PacsNode node = NodeOf(scp);
+    node.callingAeTitle = QStringLiteral("TOPOGRAFO2");
+    const PacsSendResult rejected = SendToPacs(Paths({path}), node);
+    EXPECT_EQ(rejected.error, SendError::AssociationRejected) << rejected.message.toStdString();
+    EXPECT_TRUE(rejected.message.contains(QStringLiteral("AETLOCAL=TOPOGRAFO2"))) << rejected.message.toStdString();
+    EXPECT_TRUE(scp.Stored().empty());
+
+    node.callingAeTitle = QStringLiteral("TOPOGRAFO1");
+    const PacsSendResult accepted = SendToPacs(Paths({path}), node);
+    EXPECT_TRUE(accepted.ok()) << accepted.message.toStdString();
+    EXPECT_EQ(scp.Stored(), std::vector<std::string>{uid});
 }
 
 // A damaged file stops the whole send before anything goes out, so the PACS never holds part

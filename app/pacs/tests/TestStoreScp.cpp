@@ -20,6 +20,10 @@ public:
 protected:
     OFBool stopAfterConnectionTimeout() override { return stop.load(); }
 
+    OFBool checkCallingAETitleAccepted(const OFString &callingAe) override {
+        return behaviour_.acceptedCallingAeTitle.empty() || behaviour_.acceptedCallingAeTitle == callingAe.c_str();
+    }
+
     OFCondition handleIncomingCommand(T_DIMSE_Message *message, const DcmPresentationContextInfo &context) override {
         if (message->CommandField != DIMSE_C_STORE_RQ) return DcmSCP::handleIncomingCommand(message, context);
         T_DIMSE_C_StoreRQ &request = message->msg.CStoreRQ;
@@ -63,7 +67,7 @@ TestStoreScp::TestStoreScp(Behaviour behaviour) : scp_(std::make_unique<Scp>(beh
     OFList<OFString> syntaxes;
     syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
     syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-    for (const char *sopClass : {UID_SecondaryCaptureImageStorage, UID_EncapsulatedPDFStorage})
+    for (const char *sopClass : {UID_VerificationSOPClass, UID_SecondaryCaptureImageStorage, UID_EncapsulatedPDFStorage})
         scp_->addPresentationContext(sopClass, syntaxes);
     if (scp_->openListenPort().bad()) return;
     listening_ = true;

@@ -1,5 +1,8 @@
 // A small storage SCP for the tests: answers each C-STORE with the status chosen for the
-// object's patient ID (success otherwise), or breaks the association off at a chosen C-STORE.
+// object's patient ID (success otherwise), or breaks the association off at a chosen C-STORE;
+// it may accept one calling AE title only. It takes verification, Secondary Capture and
+// Encapsulated PDF objects, nothing else, and rejects an association that proposes nothing it
+// takes.
 // It listens on 127.0.0.1 from construction and serves in a thread of its own until destroyed.
 #pragma once
 
@@ -19,6 +22,7 @@ public:
         std::string aeTitle = "TESTSCP";
         std::map<std::string, unsigned> statusByPatient;  // C-STORE status per PatientID
         int abortAtStore = 0;  // 1-based C-STORE at which the association is aborted; 0: never
+        std::string acceptedCallingAeTitle;  // the only calling AE title accepted; empty: any
     };
 
     explicit TestStoreScp(Behaviour behaviour);
