@@ -32,8 +32,6 @@ constexpr const char *kCornealTopographyMapStorage = "1.2.840.10008.5.1.4.1.1.82
 constexpr const char *kEncapsulatedPdfStorage = "1.2.840.10008.5.1.4.1.1.104.1";
 constexpr const char *kOphthalmicPhotography8Bit = "1.2.840.10008.5.1.4.1.1.77.1.5.1";
 constexpr const char *kManufacturer = "ORVIA";
-// Our own codes where a map kind needs one (a private coding scheme, "99" + our name).
-constexpr const char *kLocalScheme = "99ORVIA";
 
 std::string Utf8(const QString &text) { return text.toUtf8().toStdString(); }
 std::string Da(const QDate &date) { return date.isValid() ? Utf8(date.toString(QStringLiteral("yyyyMMdd"))) : std::string(); }
@@ -132,23 +130,27 @@ void PutCommon(DcmItem &ds, const ExamIdentity &id, const ExamUids &uids, const 
 struct MapKind {
     ObjectKind object;
     const maps::MapModuleKind *module;
-    const char *code;
-    const char *meaning;
-    const char *label;  // LUT Label (16 characters at most)
+    const char *code;     // the map type in DICOM's own codes (DCM)
+    const char *codeMeaning;
+    const char *meaning;  // what the map shows, in the comments and the mapping's explanation
+    const char *label;    // LUT Label (16 characters at most)
     const char *unit, *unitMeaning;  // UCUM
 };
 const MapKind kMapKinds[] = {
-    {ObjectKind::AxialMap, &maps::kAxialModule, "AXIAL", "Axial curvature power map", "AXIAL", "[diop]", "diopter"},
-    {ObjectKind::TangentialMap, &maps::kTangentialModule, "TANGENTIAL", "Tangential curvature power map", "TANGENCIAL",
+    {ObjectKind::AxialMap, &maps::kAxialModule, "111940", "Corneal axial power map", "Axial curvature power map", "AXIAL",
      "[diop]", "diopter"},
-    {ObjectKind::ElevationMap, &maps::kElevationModule, "ELEVATION", "Elevation over the reference sphere map", "ELEVACAO",
-     "um", "micrometer"},
+    // The meridional curvature of the rebuilt profile (the instantaneous map), not the axial
+    // powers scaled into "tangential" ones.
+    {ObjectKind::InstantaneousMap, &maps::kInstantaneousModule, "111941", "Corneal instantaneous power map",
+     "Instantaneous curvature power map", "INSTANTANEO", "[diop]", "diopter"},
+    {ObjectKind::ElevationMap, &maps::kElevationModule, "111943", "Corneal elevation map",
+     "Elevation over the reference sphere map", "ELEVACAO", "um", "micrometer"},
 };
 
 QString InstanceOf(const ExamUids &uids, ObjectKind kind) {
     switch (kind) {
     case ObjectKind::AxialMap: return uids.axialMap;
-    case ObjectKind::TangentialMap: return uids.tangentialMap;
+    case ObjectKind::InstantaneousMap: return uids.instantaneousMap;
     case ObjectKind::ElevationMap: return uids.elevationMap;
     case ObjectKind::ReportPdf: return uids.report;
     }
@@ -156,7 +158,7 @@ QString InstanceOf(const ExamUids &uids, ObjectKind kind) {
 }
 
 // A map as its module's window computes it: the values it colours with their scale and
-// filter, and the curvature (axial or tangential powers) its keratometry comes from.
+// filter, and the curvature (axial or instantaneous powers) its keratometry comes from.
 struct ComputedMap {
     maps::MapExam values;       // the exam whose d grid the map shows
     const maps::PolarPowerGrid *grid = nullptr;
@@ -283,7 +285,7 @@ void WriteMap(const std::string &path, const MapKind &kind, const ExamData &data
         Put(source, DCM_ReferencedSOPClassUID, kOphthalmicPhotography8Bit);
         Put(source, DCM_ReferencedSOPInstanceUID, Utf8(uids.frontalImage));
     }
-    PutCode(NewItem(ds, DCM_CornealTopographyMapTypeCodeSequence), kind.code, kLocalScheme, kind.meaning);
+    PutCode(NewItem(ds, DCM_CornealTopographyMapTypeCodeSequence), kind.code, "DCM", kind.codeMeaning);
     // The pupil (its box in the frame) relative to the vertex, x to the right, y up, in mm.
     const PupilBox &pupil = data.pupil;
     if (int64_t{pupil.values[0]} + pupil.values[1] > 0 && f > 0) {
@@ -393,7 +395,7 @@ ExamUids UidsOf(const QString &installation, const ExamIdentity &id) {
     const QString exam = QStringList{id.examKey, patient, id.when.toString(Qt::ISODate)}.join(u'\x1e');
     const auto uid = [&](const char *kind) { return DerivedUid(installation, exam + u'\x1e' + QLatin1String(kind)); };
     return {uid("study"),      uid("series-maps"),    uid("series-report"),  uid("frame-of-reference"),
-            uid("map-axial"),  uid("map-tangential"), uid("map-elevation"), uid("report"),
+            uid("map-axial"),  uid("map-instantaneous"), uid("map-elevation"), uid("report"),
             uid("frontal-image")};
 }
 

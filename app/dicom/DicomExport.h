@@ -1,4 +1,4 @@
-// The DICOM objects of one exam: its axial, tangential and elevation maps as Corneal
+// The DICOM objects of one exam: its axial, instantaneous and elevation maps as Corneal
 // Topography Map instances (one series) and its printed axial map report as an Encapsulated PDF (a series of
 // its own), in one study. Written with DCMTK: explicit VR little endian files with their
 // meta header, Specific Character Set ISO_IR 192 (UTF-8).
@@ -45,7 +45,7 @@ struct ExportResult {
 };
 
 // The kinds of object an exam gives, each with its UID name and its file.
-enum class ObjectKind { AxialMap, TangentialMap, ElevationMap, ReportPdf };
+enum class ObjectKind { AxialMap, InstantaneousMap, ElevationMap, ReportPdf };
 
 // The device model's name as the program shows it ("VIRTA (simulador)").
 QString ModelName(int model);
@@ -58,7 +58,7 @@ struct ExamUids {
     QString reportSeries;
     QString frameOfReference;
     QString axialMap;
-    QString tangentialMap;
+    QString instantaneousMap;
     QString elevationMap;
     QString report;
     QString frontalImage;  // the camera frame the maps were measured from (referenced, not exported)

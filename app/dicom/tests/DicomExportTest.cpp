@@ -113,7 +113,7 @@ ExamData ReadExample(const std::string &name) {
 }
 
 struct Objects {
-    std::unique_ptr<DcmFileFormat> map, tangential, elevation, report;
+    std::unique_ptr<DcmFileFormat> map, instantaneous, elevation, report;
 };
 
 std::unique_ptr<DcmFileFormat> Load(const QString &path) {
@@ -139,7 +139,7 @@ Objects Sort(const ExportResult &result) {
         const std::string kind = Text(*file->getDataset(), DCM_ImageComments);
         if (SopClass(*file) == "1.2.840.10008.5.1.4.1.1.104.1") objects.report = std::move(file);
         else if (kind.find("Axial") == 0) objects.map = std::move(file);
-        else if (kind.find("Tangential") == 0) objects.tangential = std::move(file);
+        else if (kind.find("Instantaneous") == 0) objects.instantaneous = std::move(file);
         else if (kind.find("Elevation") == 0) objects.elevation = std::move(file);
     }
     return objects;
@@ -168,8 +168,8 @@ TEST(DicomExport, IdentityFromTheTablesReachesBothObjects) {
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
         ASSERT_EQ(result.files.size(), 4);
         Objects objects = Sort(result);
-        ASSERT_TRUE(objects.map && objects.tangential && objects.elevation && objects.report);
-        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get(), objects.elevation.get(), objects.report.get()}) {
+        ASSERT_TRUE(objects.map && objects.instantaneous && objects.elevation && objects.report);
+        for (DcmFileFormat *file : {objects.map.get(), objects.instantaneous.get(), objects.elevation.get(), objects.report.get()}) {
             DcmDataset &ds = *file->getDataset();
             EXPECT_EQ(Text(ds, DCM_SpecificCharacterSet), "ISO_IR 192");
             EXPECT_EQ(QString::fromStdString(Text(ds, DCM_PatientName)), c.name);
@@ -189,7 +189,7 @@ TEST(DicomExport, IdentityFromTheTablesReachesBothObjects) {
             EXPECT_EQ(QString::fromStdString(Text(ds, DCM_DeviceSerialNumber)),
                       InstallationIdentifier(QString::fromStdString(installation.data)));
         }
-        for (DcmFileFormat *file : {objects.map.get(), objects.tangential.get(), objects.elevation.get()}) {
+        for (DcmFileFormat *file : {objects.map.get(), objects.instantaneous.get(), objects.elevation.get()}) {
             DcmDataset &ds = *file->getDataset();
             EXPECT_EQ(Text(ds, DCM_ImageLaterality), c.expectLaterality);
             EXPECT_EQ(Text(ds, DCM_Laterality), c.expectLaterality);
@@ -380,8 +380,8 @@ TEST(DicomExport, MandatoryAttributesOfBothObjectsArePresent) {
         SCOPED_TRACE(example);
         const ExportedExample exported(example);
         ASSERT_TRUE(exported.result.ok()) << exported.result.error.toStdString();
-        ASSERT_TRUE(exported.objects.map && exported.objects.tangential && exported.objects.elevation);
-        for (DcmFileFormat *map : {exported.objects.map.get(), exported.objects.tangential.get(), exported.objects.elevation.get()}) {
+        ASSERT_TRUE(exported.objects.map && exported.objects.instantaneous && exported.objects.elevation);
+        for (DcmFileFormat *map : {exported.objects.map.get(), exported.objects.instantaneous.get(), exported.objects.elevation.get()}) {
             DcmDataset &ds = *map->getDataset();
             EXPECT_EQ(Missing(ds, std::begin(kCommonRequired), std::end(kCommonRequired)), "");
             EXPECT_EQ(Missing(ds, std::begin(kMapRequired), std::end(kMapRequired)), "");
@@ -423,17 +423,17 @@ TEST(DicomExport, UidsAreKeptAcrossExportsAndApartBetweenExams) {
         DcmDataset &ds = *file.getDataset();
         return std::array{Text(ds, DCM_StudyInstanceUID), Text(ds, DCM_SeriesInstanceUID), Text(ds, DCM_SOPInstanceUID)};
     };
-    const auto map = uidsOf(*first.objects.map), tangential = uidsOf(*first.objects.tangential),
+    const auto map = uidsOf(*first.objects.map), instantaneous = uidsOf(*first.objects.instantaneous),
                elevation = uidsOf(*first.objects.elevation), report = uidsOf(*first.objects.report);
     EXPECT_EQ(map[0], uids.study.toStdString());
     EXPECT_EQ(report[0], map[0]);             // one study
-    EXPECT_EQ(tangential[1], map[1]);         // the maps share their series
+    EXPECT_EQ(instantaneous[1], map[1]);         // the maps share their series
     EXPECT_NE(report[1], map[1]);             // the report has its own
     EXPECT_EQ(elevation[1], map[1]);
-    EXPECT_NE(tangential[2], map[2]);
+    EXPECT_NE(instantaneous[2], map[2]);
     EXPECT_NE(elevation[2], map[2]);
-    EXPECT_NE(elevation[2], tangential[2]);
-    for (const auto &set : {map, tangential, elevation, report})
+    EXPECT_NE(elevation[2], instantaneous[2]);
+    for (const auto &set : {map, instantaneous, elevation, report})
         for (const std::string &uid : set) EXPECT_TRUE(IsValidUid(QString::fromStdString(uid))) << uid;
     for (const QString &uid : {uids.frameOfReference, uids.frontalImage, uids.reportSeries}) EXPECT_TRUE(IsValidUid(uid));
 
@@ -612,9 +612,9 @@ TEST(DicomExport, KeratometryAndIndicesAreTheProgramsOwn) {
                 EXPECT_FLOAT_EQ(stored, static_cast<Float32>(*expected)) << DcmTag(tag).getTagName();
             }
         }
-        // The tangential map carries its own keratometry and no indices (they are axial ones).
+        // The instantaneous map carries its own keratometry and no indices (they are axial ones).
         Float32 none = 0;
-        EXPECT_TRUE(exported.objects.tangential->getDataset()->findAndGetFloat32(DCM_SurfaceAsymmetryIndex, none).bad());
+        EXPECT_TRUE(exported.objects.instantaneous->getDataset()->findAndGetFloat32(DCM_SurfaceAsymmetryIndex, none).bad());
     }
 }
 
