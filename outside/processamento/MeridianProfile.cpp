@@ -114,10 +114,12 @@ int FirstCandidate(double minRadius) { return std::max(1, static_cast<int>(std::
 }  // namespace
 
 void SampleMeridianValues(const GreyImage &image, double cx, double cy, double cosA, double sinA, double maxRadius,
-                          MeridianProfile &profile) {
+                          MeridianProfile &profile, const std::vector<float> *taken) {
     const int n = SampleCount(image, cx, cy, cosA, sinA, maxRadius, profile);
     profile.values.resize(static_cast<std::size_t>(n));
-    SampleRange(image, cx, cy, cosA, sinA, 0, n, profile.values.data());
+    const int copied = taken ? std::min(n, static_cast<int>(taken->size())) : 0;
+    if (copied > 0) std::copy_n(taken->data(), copied, profile.values.data());
+    SampleRange(image, cx, cy, cosA, sinA, copied, n, profile.values.data());
 }
 
 void SampleMeridian(const GreyImage &image, double cx, double cy, double cosA, double sinA, double maxRadius,

@@ -27,9 +27,11 @@ struct MeridianProfile {
 void SampleMeridian(const GreyImage &image, double cx, double cy, double cosA, double sinA, double maxRadius,
                     MeridianProfile &profile);
 
-// The same samples without the derivative (for callers that read only the intensity).
+// The same samples without the derivative (for callers that read only the intensity). The
+// first of them are copied from `taken` when given: samples an earlier step took along the
+// same meridian from the same centre.
 void SampleMeridianValues(const GreyImage &image, double cx, double cy, double cosA, double sinA, double maxRadius,
-                          MeridianProfile &profile);
+                          MeridianProfile &profile, const std::vector<float> *taken = nullptr);
 
 // The local extrema of the derivative whose size reaches `threshold`, outwards from
 // `minRadius`, located to a fraction of a pixel (a Gaussian through the peak and its two
@@ -49,6 +51,8 @@ public:
     // Samples on to at least `radius` (or to the end of the meridian) and appends the edge
     // candidates found; false once the whole meridian has been walked.
     bool ExtendTo(double radius);
+    // Samples taken so far (profile.values beyond them mean nothing yet).
+    int sampled() const { return sampled_; }
 
 private:
     const GreyImage &image_;

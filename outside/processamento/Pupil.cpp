@@ -108,7 +108,9 @@ PupilBox FindPupil(const GreyImage &image, double cx, double cy, const RingEdges
         if (count < 1) continue;
         const auto &r = rings.radius[static_cast<std::size_t>(k)];
         const double a = MeridianAngle(k);
-        SampleMeridianValues(image, cx, cy, std::cos(a), std::sin(a), r[static_cast<std::size_t>(count)], profile);
+        const bool traced = rings.sampledX == cx && rings.sampledY == cy && rings.samples.size() == kMeridianCount;
+        SampleMeridianValues(image, cx, cy, std::cos(a), std::sin(a), r[static_cast<std::size_t>(count)], profile,
+                             traced ? &rings.samples[static_cast<std::size_t>(k)] : nullptr);
         auto &samples = beneath[static_cast<std::size_t>(k / kMeridianStep)];
         int band = -1;  // -1 the aperture's dark reflection, j between ring j and ring j + 1
         for (std::size_t i = 0; i < profile.values.size(); ++i) {

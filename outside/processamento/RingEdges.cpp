@@ -76,6 +76,9 @@ RingEdges TraceRings(const GreyImage &image, double cx, double cy, double minRad
     // radii); the rest of the meridian is never sampled.
     constexpr double kFirstReach = 60.0, kReachMargin = 12.0, kReachGrowth = 1.5;
     double reach = kFirstReach;
+    rings.samples.resize(kMeridianCount);
+    rings.sampledX = cx;
+    rings.sampledY = cy;
     for (int k = 0; k < kMeridianCount; ++k) {
         const double a = MeridianAngle(k);
         double *radius = rings.radius[static_cast<std::size_t>(k)].data();
@@ -88,6 +91,7 @@ RingEdges TraceRings(const GreyImage &image, double cx, double cy, double minRad
             if (complete || !more) break;
         }
         reach = complete ? radius[kRingCount - 1] + kReachMargin : kFirstReach;
+        rings.samples[static_cast<std::size_t>(k)].assign(profile.values.begin(), profile.values.begin() + walk.sampled());
     }
 
     // The typical size of each ring (ring 0) and of each gap relative to the one inside it:

@@ -5,6 +5,7 @@
 #include "GreyImage.h"
 
 #include <array>
+#include <vector>
 
 namespace orvia::processing {
 
@@ -20,6 +21,11 @@ struct RingEdges {
     std::array<std::array<float, kRingCount>, kMeridianCount> slope{};
     // Index of the outermost valid ring; -1 when not even ring 0 was found.
     std::array<int, kMeridianCount> count{};
+    // Each meridian's intensity samples (MeridianProfile::values) from (sampledX, sampledY), as
+    // far as TraceRings took them: later steps from the same centre copy them instead of
+    // sampling the frame again.
+    std::vector<std::vector<float>> samples;
+    double sampledX = 0.0, sampledY = 0.0;
 };
 
 // Direction of meridian row k in the frame.

@@ -3,6 +3,9 @@
 // those of each meridian on its own.
 #include "CornealPower.h"
 #include "MeridianProfile.h"
+#include "FrameQuality.h"
+#include "Pupil.h"
+#include "RingCentre.h"
 #include "RingEdges.h"
 #include "VirtualInstrument.h"
 
@@ -78,6 +81,55 @@ TEST(MeridianWalk, ValuesWithoutTheDerivativeAreTheProfilesSamples) {
         SampleMeridianValues(image, 318.4, 241.7, std::cos(2.0), std::sin(2.0), maxRadius, values);
         EXPECT_EQ(values.values, whole.values);
         EXPECT_EQ(values.limit, whole.limit);
+    }
+}
+
+TEST(MeridianWalk, ValuesCopiedFromEarlierSamplesAreTheProfilesSamples) {
+    const GreyImage image = Frame("toric:7.6,7.9,90", 2.6, 2.8, 7);
+    MeridianProfile whole, copied;
+    SampleMeridianValues(image, 321.2, 239.4, std::cos(1.0), std::sin(1.0), 1e9, whole);
+    // Fewer samples than needed, exactly as many, more (the rest of a longer walk).
+    for (std::size_t taken : {std::size_t{0}, std::size_t{37}, whole.values.size()}) {
+        const std::vector<float> earlier(whole.values.begin(), whole.values.begin() + static_cast<std::ptrdiff_t>(taken));
+        SampleMeridianValues(image, 321.2, 239.4, std::cos(1.0), std::sin(1.0), 1e9, copied, &earlier);
+        EXPECT_EQ(copied.values, whole.values) << taken;
+    }
+    const std::vector<float> longer(whole.values.size() + 50, -1.0f);
+    SampleMeridianValues(image, 321.2, 239.4, std::cos(1.0), std::sin(1.0), 40.0, copied, &longer);
+    EXPECT_EQ(copied.values.size(), 81u);
+}
+
+TEST(MeridianWalk, TracedSamplesAreEachMeridiansProfileAndGiveThePupilItsBox) {
+    for (const char *cornea : {"sphere:7.8", "keratoconus:7.6,-0.2,0.4,0.8,0.05,2"}) {
+        SCOPED_TRACE(cornea);
+        const GreyImage image = Frame(cornea, 0, 0, 1);
+        // The centre the processing finds.
+        const Point centre = *RefineCentre(image, *EstimateCentre(image, 6.0f), 6.0f);
+        const double cx = centre.x, cy = centre.y;
+        RingEdges rings = TraceRings(image, cx, cy, 3.0, 6.0f);
+        ASSERT_EQ(rings.samples.size(), static_cast<std::size_t>(kMeridianCount));
+        MeridianProfile whole;
+        for (int k = 0; k < kMeridianCount; ++k) {
+            const double a = MeridianAngle(k);
+            SampleMeridianValues(image, cx, cy, std::cos(a), std::sin(a), 1e9, whole);
+            const auto &traced = rings.samples[static_cast<std::size_t>(k)];
+            ASSERT_LE(traced.size(), whole.values.size());
+            for (std::size_t i = 0; i < traced.size(); ++i) ASSERT_EQ(traced[i], whole.values[i]) << k << " " << i;
+            // They reach past the meridian's last ring.
+            const int count = rings.count[static_cast<std::size_t>(k)];
+            if (count >= 0) EXPECT_GT(traced.size() * kProfileStep, rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(count)]);
+        }
+        const double blur = EstimateBlur(image, cx, cy, rings);
+        const PupilBox fromTraced = FindPupil(image, cx, cy, rings, blur);
+        EXPECT_TRUE(fromTraced.found());
+        RingEdges sampledAgain = rings;
+        sampledAgain.samples.clear();
+        EXPECT_EQ(FindPupil(image, cx, cy, sampledAgain, blur), fromTraced);
+        // From another centre the traced samples are not used.
+        sampledAgain = rings;
+        for (auto &samples : sampledAgain.samples) std::fill(samples.begin(), samples.end(), 255.0f);
+        rings.samples.clear();
+        EXPECT_EQ(FindPupil(image, cx + 0.5, cy, sampledAgain, blur), FindPupil(image, cx + 0.5, cy, rings, blur));
     }
 }
 
