@@ -39,7 +39,8 @@ struct GreyImage {
 // The green channel of every pixel (the frame is grey, R = G = B).
 GreyImage ToGrey(const Bitmap &bitmap);
 
-// Decodes a bitmap file's bytes; nothing when they are not a bitmap.
+// The green channel of a bitmap file's bytes, as ToGrey(DecodeBmp(bytes)) gives it; nothing
+// when they are not a bitmap DecodeBmp reads.
 std::optional<GreyImage> DecodeGrey(const std::vector<uint8_t> &bytes);
 
 }  // namespace orvia::processing
