@@ -6,7 +6,10 @@
 // A search is timed as the operator waits for it: the keys found, then the result grid's
 // count and its first screen of rows (which reads the first page).
 //
-// --no-mmap turns the connection's memory-mapped reading off, to compare.
+// --no-mmap turns the connection's memory-mapped reading off, to compare. --backend=postgresql
+// measures the same on a database of the PostgreSQL server the tests use (ORVIA_TEST_PG_HOST,
+// ORVIA_TEST_PG_PORT, ORVIA_TEST_PG_USER: scripts/pg-test-server.sh), made for the run and
+// dropped at its end.
 #include "ClinicGenerator.h"
 #include "DataModule.h"
 #include "PatientSearch.h"
@@ -14,6 +17,7 @@
 #include "Schema.h"
 #include "SearchResultModels.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -23,7 +27,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -31,30 +37,40 @@ namespace {
 using namespace orvia;
 
 bool useMmap = true;
+records::Backend backend = records::Backend::SQLite;
 
 // The rows the result grid shows on its first screen.
 constexpr int kScreenRows = 30;
 
 // One clinic in its own directory, made once per size, with the tables the search needs open.
 struct Clinic {
-    testing::TempDir dir;
+    orvia::testing::TempDir dir;
+    std::unique_ptr<orvia::testing::TestServerDatabase> server;  // on the server: dropped after `data` closes
     std::unique_ptr<records::TDMPrincipal> data;
     QString lastName;    // the last name in name order: the longest count for the first-name search
     QString middleName;  // a name half-way down the grid
     QString lastRg;      // the RG of the newest patient
 
     explicit Clinic(int patients) {
-        const QString databaseDir = QString::fromStdString(dir.path().string());
-        records::CreateMissingTables(databaseDir);
-        data = std::make_unique<records::TDMPrincipal>(databaseDir);
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = orvia::testing::TestServer(&why);
+            if (!running) throw std::runtime_error(why.toStdString());
+            server = std::make_unique<orvia::testing::TestServerDatabase>(*running);
+            data = std::make_unique<records::TDMPrincipal>(server->settings());
+        } else {
+            const QString databaseDir = QString::fromStdString(dir.path().string());
+            records::CreateMissingTables(databaseDir);
+            data = std::make_unique<records::TDMPrincipal>(databaseDir);
+        }
         demo::GenerateLargeClinic(*data, 40, patients, patients * 3, 7);
         data->tblPacientes.Open();
         data->tblExames.Open();
-        if (!useMmap) Text("PRAGMA mmap_size = 0");
-        lastName = Text("SELECT MAX(Nome) FROM Pacientes.Pacientes");
-        middleName = Text(QStringLiteral("SELECT Nome FROM Pacientes.Pacientes ORDER BY Nome LIMIT 1 OFFSET %1")
+        if (!useMmap && backend == records::Backend::SQLite) Text("PRAGMA mmap_size = 0");
+        lastName = Text("SELECT MAX(\"Nome\") FROM \"Pacientes\".\"Pacientes\"");
+        middleName = Text(QStringLiteral("SELECT \"Nome\" FROM \"Pacientes\".\"Pacientes\" ORDER BY \"Nome\" LIMIT 1 OFFSET %1")
                               .arg(patients / 2));
-        lastRg = Text("SELECT RG FROM Pacientes.Pacientes ORDER BY Codigo DESC LIMIT 1");
+        lastRg = Text("SELECT \"RG\" FROM \"Pacientes\".\"Pacientes\" ORDER BY \"Codigo\" DESC LIMIT 1");
     }
     QString Text(const QString &sql) {
         QSqlQuery query(data->database());
@@ -219,6 +235,8 @@ int main(int argc, char **argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--no-mmap") useMmap = false;
+        else if (std::string_view(argv[i]) == "--backend=postgresql") backend = records::Backend::PostgreSQL;
+        else if (std::string_view(argv[i]) == "--backend=sqlite") backend = records::Backend::SQLite;
         else argv[kept++] = argv[i];
     }
     argc = kept;

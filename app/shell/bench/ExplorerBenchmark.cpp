@@ -2,6 +2,10 @@
 // physician), selecting a physician, selecting a patient and listing its exams, and drawing a
 // thumbnail. Each is measured on 100 000 patients with 300 000 exams and, as the baseline of
 // the same run, on 1 000 patients with 3 000 exams.
+//
+// --backend=postgresql measures the same on a database of the PostgreSQL server the tests use
+// (ORVIA_TEST_PG_HOST, ORVIA_TEST_PG_PORT, ORVIA_TEST_PG_USER: scripts/pg-test-server.sh),
+// made for the run and dropped at its end.
 #include "ClinicGenerator.h"
 #include "DataModule.h"
 #include "ExamFiles.h"
@@ -10,6 +14,7 @@
 #include "MemoryPolicy.h"
 #include "Schema.h"
 #include "TempDir.h"
+#include "TestServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,15 +27,20 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
 using namespace orvia;
 
+records::Backend backend = records::Backend::SQLite;
+
 // One clinic in its own installation directory, made once per size.
 struct Clinic {
-    testing::TempDir dir;
+    orvia::testing::TempDir dir;
     AppConfig config;
+    std::unique_ptr<orvia::testing::TestServerDatabase> server;  // on the server: dropped after `data` closes
     std::unique_ptr<records::TDMPrincipal> data;
     MapScanResult scan;
     int thumbnailExam = 0;
@@ -45,15 +55,24 @@ struct Clinic {
         config.mapDir = dir / "mapas";
         QFile::copy(AXIAL_LIBRARY, QString::fromStdString(config.mapDir) + "/Axial" + LibrarySuffix());
         scan = ScanMapDirectory(QString::fromStdString(config.mapDir));
-        records::CreateMissingTables(QString::fromStdString(config.databaseDir));
-        data = std::make_unique<records::TDMPrincipal>(QString::fromStdString(config.databaseDir));
+        if (backend == records::Backend::PostgreSQL) {
+            QString why;
+            const auto running = orvia::testing::TestServer(&why);
+            if (!running) throw std::runtime_error(why.toStdString());
+            server = std::make_unique<orvia::testing::TestServerDatabase>(*running);
+            config.database = server->settings();
+        } else {
+            records::CreateMissingTables(QString::fromStdString(config.databaseDir));
+            config.database.directory = QString::fromStdString(config.databaseDir);
+        }
+        data = std::make_unique<records::TDMPrincipal>(config.database);
         const demo::GeneratedClinic made = demo::GenerateLargeClinic(*data, 40, patients, patients * 3, 7);
         for (records::TTable *table : {&data->tblMedicos, &data->tblPacientes, &data->tblExames, &data->tblLaudos})
             table->Open();
         // The last exam gets real files so that its thumbnail can be drawn.
         thumbnailExam = made.exams.last;
         QSqlQuery owner(data->database());
-        owner.prepare("SELECT CodPaciente FROM Exames.Exames WHERE Codigo = ?");
+        owner.prepare("SELECT \"CodPaciente\" FROM \"Exames\".\"Exames\" WHERE \"Codigo\" = ?");
         owner.addBindValue(thumbnailExam);
         owner.exec();
         owner.next();
@@ -164,6 +183,14 @@ int main(int argc, char **argv) {
         if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) fprintf(stderr, "%s\n", qPrintable(message));
     });
     orvia::ui::KeepLargeAllocations();  // as the program does at start-up
+    // Our own option is taken out before the benchmark library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--backend=postgresql") backend = records::Backend::PostgreSQL;
+        else if (std::string_view(argv[i]) == "--backend=sqlite") backend = records::Backend::SQLite;
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
     QApplication app(argc, argv);
     std::map<int, std::unique_ptr<Clinic>> made;
     clinics = &made;
