@@ -63,17 +63,19 @@ std::optional<GreyImage> DecodeGrey(const std::vector<uint8_t> &in) {
     image.width = width;
     image.height = static_cast<int>(height);
     image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const std::size_t bytesPerPixel = bits / 8;
     for (int y = 0; y < image.height; ++y) {
         const int fileRow = topDown ? y : image.height - 1 - y;
         const uint8_t *row = in.data() + offset + static_cast<std::size_t>(fileRow) * stride;
         float *grey = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        if (bits == 8) {
-            for (int x = 0; x < width; ++x) grey[x] = paletteGreen[row[x]];
+        // Bytes B, G, R(, A) per pixel: the green one. One loop per depth, so that each has a
+        // fixed step the compiler can turn into vector code.
+        const uint8_t *green = row + 1;
+        if (bits == 32) {
+            for (int x = 0; x < width; ++x) grey[x] = static_cast<float>(green[4 * static_cast<std::size_t>(x)]);
+        } else if (bits == 24) {
+            for (int x = 0; x < width; ++x) grey[x] = static_cast<float>(green[3 * static_cast<std::size_t>(x)]);
         } else {
-            // Bytes B, G, R(, A) per pixel: the green one.
-            const uint8_t *green = row + 1;
-            for (int x = 0; x < width; ++x) grey[x] = static_cast<float>(green[bytesPerPixel * static_cast<std::size_t>(x)]);
+            for (int x = 0; x < width; ++x) grey[x] = paletteGreen[row[x]];
         }
     }
     return image;

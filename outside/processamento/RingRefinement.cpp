@@ -78,7 +78,10 @@ double LowOrderValue(const std::array<double, 5> &c, int k) {
 }  // namespace
 
 void SmoothAcrossMeridians(RingEdges &rings, double degrees, double minimumArc) {
-    const RingEdges original = rings;
+    // The radii before smoothing (the kept intensity samples are not needed, nor copied).
+    RingEdges original;
+    original.radius = rings.radius;
+    original.count = rings.count;
     for (int j = 0; j < kRingCount; ++j) {
         // The ring's mean radius sets how many degrees the minimum arc spans on it.
         double sum = 0.0;
