@@ -91,12 +91,28 @@ std::optional<Point> EstimateCentre(const GreyImage &image, float threshold) {
             strong.push_back({x, y, gx / m, gy / m, m2});
         }
     const double passes[][2] = {{1e9, 1e9}, {110, 12}, {60, 6}, {30, 4}, {15, 3}, {15, 2}};
+    // The pixels within the last pass's reach and a margin, in raster order: when the next
+    // reach about the moved centre lies inside that, the next pass reads only them (saves
+    // reading all the frame's edge pixels in every pass; the sums are the same).
+    constexpr double kMargin = 8.0;
+    std::vector<EdgePixel> near, nearer;
+    double nearReach = 0.0;
+    std::optional<Point> nearCentre;
     for (const auto &[reach, miss] : passes) {
+        const bool inside =
+            nearCentre && reach + std::hypot(centre->x - nearCentre->x, centre->y - nearCentre->y) + 1.0 < nearReach;
+        const std::vector<EdgePixel> &candidates = inside ? near : strong;
+        const double collect = reach + kMargin;
+        nearer.clear();
         double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
-        for (const auto &[x, y, ux, uy, m2] : strong) {
+        for (const EdgePixel &pixel : candidates) {
+            const auto &[x, y, ux, uy, m2] = pixel;
             if (centre) {
                 const double dx = centre->x - x, dy = centre->y - y;
-                if (dx * dx + dy * dy > reach * reach) continue;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 > collect * collect) continue;
+                nearer.push_back(pixel);
+                if (d2 > reach * reach) continue;
                 if (std::fabs(dx * uy - dy * ux) > miss) continue;
             }
             // Distance of the centre from the line through (x, y) along (ux, uy).
@@ -107,6 +123,11 @@ std::optional<Point> EstimateCentre(const GreyImage &image, float threshold) {
         }
         const double det = a11 * a22 - a12 * a12;
         if (!(det > 1e-6)) return centre ? std::optional<Point>(Point{2 * centre->x + 0.5, 2 * centre->y + 0.5}) : std::nullopt;
+        if (centre) {
+            near.swap(nearer);
+            nearReach = collect;
+            nearCentre = centre;
+        }
         centre = Point{(b1 * a22 - b2 * a12) / det, (a11 * b2 - a12 * b1) / det};
     }
     // Half-size pixel (x, y) covers full-size pixels 2x..2x + 1.
