@@ -178,6 +178,9 @@ void BM_ThresholdUpdate(benchmark::State &state) {
 
 BENCHMARK_CAPTURE(BM_MapWindowOpen, Axial, &kAxialModule)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MapWindowOpen, Elevacao, &kElevationModule)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowOpen, Tangencial, &kTangentialModule)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowOpen, Refrativo, &kRefractiveModule)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowOpen, Instantaneo, &kInstantaneousModule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Visualizar, Axial, AXIAL_LIBRARY)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,45 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QHash>
+
 #include <cmath>
+#include <mutex>
 
 namespace orvia::maps {
+
+namespace {
+
+struct TextPathKey {
+    QFont font;
+    QPoint baseline;
+    QString text;
+    bool operator==(const TextPathKey &other) const {
+        return baseline == other.baseline && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const TextPathKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.baseline.x(), key.baseline.y(), key.text);
+}
+
+// The glyph outline of `text` at `baseline`. Kept: every map window of a size writes the same
+// outlined labels at the same places, and shaping them into a path is a good part of drawing them.
+QPainterPath TextPath(const QFont &font, QPoint baseline, const QString &text) {
+    static std::mutex mutex;
+    static QHash<TextPathKey, QPainterPath> paths;
+    constexpr qsizetype kMostPaths = 2048;  // a few window sizes' labels and read-outs
+    TextPathKey key{font, baseline, text};
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = paths.constFind(key); found != paths.cend()) return *found;
+    QPainterPath path;
+    path.addText(baseline, font, text);
+    if (paths.size() >= kMostPaths) paths.clear();
+    paths.insert(std::move(key), path);
+    return path;
+}
+
+}  // namespace
 
 QFont MapFont(const QString &family, double points, bool bold, bool italic) {
     QFont font(family);
@@ -36,8 +72,7 @@ void TextOut(QPainter &painter, int x, int y, const QString &text, const QColor 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     if (outline.isValid()) {
-        QPainterPath path;
-        path.addText(baseline, font, text);
+        const QPainterPath path = TextPath(font, baseline, text);
         // Two device pixels wide, half of it outside the glyphs, whatever the enlargement.
         QPen pen(outline, 2.0);
         pen.setCosmetic(true);

@@ -257,7 +257,8 @@ void TfrmMapa::PageLaidOut(QWidget *page, const PageLayout &layout) {
     const QSize view = transform.DisplaySize();
     scaleLabel_->move(view.width() - scaleLabel_->width() - RoundToInt(6 * layout.zoom),
                       view.height() - scaleLabel_->height() - RoundToInt(4 * layout.zoom));
-    if (redrawn && prepared_) {
+    if ((redrawn || viewsPending_) && prepared_) {
+        viewsPending_ = false;
         ShowViews();
         smallMap_->setPixmap(QPixmap::fromImage(views_->SmallMap(tabularBar_->value())));
     }
@@ -803,7 +804,10 @@ void TfrmMapa::Prepare() {
         indicesPanel_->SetIndices(*indices_);
     }
     prepared_ = true;
-    ShowViews();
+    // Prepared before it is shown, the window has not laid its pages out yet: the pictures are
+    // drawn when the tab on screen first gets its size, not also at the design size before.
+    if (isVisible()) ShowViews();
+    else viewsPending_ = true;
     tabularBar_->setValue(90);  // starts the timer that builds the table of pair 90
     if (profileBar_) ProfileChange(profileBar_->value());
 }
@@ -1018,7 +1022,7 @@ void TfrmMapa::ProfileChange(int position) {
     profileTimer_->start();
     profileAngle_->setText(QStringLiteral("Ângulo - %1º").arg(position));
     if (profileCharts_) profileCharts_->SetTitles(position);
-    profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(position)));
+    if (!viewsPending_) profileMap_->setPixmap(QPixmap::fromImage(views_->ProfileSmallMap(position)));
 }
 
 void TfrmMapa::ProfileTimer() {
@@ -1036,7 +1040,7 @@ void TfrmMapa::SpotMouseMove(QPoint displayed) {
 void TfrmMapa::TabularChange(int position) {
     tabularTimer_->start();
     tabularAngle_->setText(QStringLiteral("Ângulo - %1º").arg(position));
-    smallMap_->setPixmap(QPixmap::fromImage(views_->SmallMap(position)));
+    if (!viewsPending_) smallMap_->setPixmap(QPixmap::fromImage(views_->SmallMap(position)));
 }
 
 void TfrmMapa::TabularTimer() {

@@ -197,6 +197,8 @@ private:
     QLabel *lateralPanel_ = nullptr;
     bool markedOnColourMap_ = false;  // the last mark was set on the colour map
     bool prepared_ = false;
+    // The pictures wait for the tab on screen to be laid out (prepared before being shown).
+    bool viewsPending_ = false;
     double scale_ = 0.0;
     QWidget *header_ = nullptr;
     QLabel *logo_ = nullptr, *scaleLabel_ = nullptr, *keyLowSquare_ = nullptr, *keyHighSquare_ = nullptr;

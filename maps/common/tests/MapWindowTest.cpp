@@ -274,6 +274,33 @@ TEST_F(MapWindowTest, EachTabShowsTheCurrentPictureWhenOpened) {
     EXPECT_TRUE(window->views().annotations().isEmpty());
 }
 
+// Prepared before it is shown, the window draws its pictures when the tab on screen first gets
+// its size: also when the pages come out at the design size, where the views' zoom stays as it
+// was (1) and nothing else asks for them.
+TEST_F(MapWindowTest, PicturesShownWhenThePagesOpenAtTheDesignSize) {
+    Open(Exam());
+    const int chrome = window->width() - window->pages()->currentWidget()->width();
+    MapWindowInput input;
+    input.exam = Exam();
+    input.header = {"Maria da Silva", "12", "12.345.678-9", "Olho Direito", "12/12/2026", "14:30", "Dr. João"};
+    input.programDirectory = QString::fromStdString(dir.path().string());
+    window = std::make_unique<TfrmMapa>(kAxialModule, std::move(input));
+    window->Prepare();
+    window->resize(kMapPageDesign.width() + chrome, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->pages()->currentWidget()->width(), kMapPageDesign.width());
+    EXPECT_EQ(window->views().transform().zoom(), 1.0);
+    const QImage colour = Shown("imgMapa");
+    EXPECT_FALSE(colour.isNull());
+    EXPECT_EQ(colour, window->views().view(MapTab::Colour));
+    EXPECT_EQ(Shown("imgLegenda"), window->views().legend15());
+    window->pages()->setCurrentIndex(static_cast<int>(MapTab::Tabular));
+    QApplication::processEvents();
+    const QImage small = window->views().SmallMap(90);
+    EXPECT_EQ(Shown("imgPequeno").convertToFormat(small.format()), small);
+}
+
 TEST_F(MapWindowTest, TabsEnableTheirButtons) {
     Open(Exam());
     struct Case {
