@@ -110,19 +110,34 @@ void SmoothAcrossMeridians(RingEdges &rings, double degrees, double minimumArc) 
         const int reach = static_cast<int>(std::ceil(3 * width));
         std::vector<double> weights(static_cast<std::size_t>(reach) + 1);
         for (int i = 0; i <= reach; ++i) weights[static_cast<std::size_t>(i)] = std::exp(-0.5 * i * i / (width * width));
-        for (int k = 0; k < kMeridianCount; ++k) {
-            if (original.count[static_cast<std::size_t>(k)] < j) continue;
-            double total = 0.0, weightSum = 0.0;
-            // The neighbour's row steps round the circle without a division per term.
-            int other = ((k - reach) % kMeridianCount + kMeridianCount) % kMeridianCount;
-            for (int i = -reach; i <= reach; ++i, other = other + 1 == kMeridianCount ? 0 : other + 1) {
-                if (original.count[static_cast<std::size_t>(other)] < j) continue;
-                const double w = weights[static_cast<std::size_t>(std::abs(i))];
-                total += w * residual[static_cast<std::size_t>(other)];
-                weightSum += w;
+        // The residuals and whether the ring is valid (1 or 0) round the circle, repeated `reach`
+        // meridians beyond each end: neighbour k + i is entry k + reach + i without wrapping.
+        const std::size_t span = static_cast<std::size_t>(kMeridianCount + 2 * reach);
+        std::vector<double> around(span), valid(span);
+        for (std::size_t e = 0; e < span; ++e) {
+            const std::size_t other = static_cast<std::size_t>(
+                ((static_cast<int>(e) - reach) % kMeridianCount + kMeridianCount) % kMeridianCount);
+            around[e] = residual[other];
+            valid[e] = original.count[other] >= j ? 1.0 : 0.0;
+        }
+        // Every meridian sums its neighbours from -reach to reach, all meridians side by side so
+        // that the independent sums overlap and the compiler vectorises across meridians. An
+        // invalid neighbour adds a zero weight and a zero term, which leave both sums as they were.
+        std::array<double, kMeridianCount> total{}, weightSum{};
+        for (int i = -reach; i <= reach; ++i) {
+            const double w = weights[static_cast<std::size_t>(std::abs(i))];
+            const double *value = around.data() + reach + i;
+            const double *ok = valid.data() + reach + i;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(kMeridianCount); ++k) {
+                const double weight = w * ok[k];
+                total[k] += weight * value[k];
+                weightSum[k] += weight;
             }
-            rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
-                total / weightSum + (kept ? shape[static_cast<std::size_t>(k)] : 0.0);
+        }
+        for (int k = 0; k < kMeridianCount; ++k) {
+            const std::size_t row = static_cast<std::size_t>(k);
+            if (original.count[row] < j) continue;
+            rings.radius[row][static_cast<std::size_t>(j)] = total[row] / weightSum[row] + (kept ? shape[row] : 0.0);
         }
     }
 }
