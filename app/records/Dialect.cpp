@@ -98,6 +98,13 @@ QString KeySequenceStatement(const TableDef &table) {
         .arg(QuoteIdentifier(kKeyField), QuoteIdentifier(table.name), QuoteIdentifier(table.name));
 }
 
+QString ServerSearchKeyStatement() {
+    return QStringLiteral("ALTER TABLE %1.%1 ADD COLUMN IF NOT EXISTS %2 text GENERATED ALWAYS AS "
+                          "(public.orvia_search_upper(%3)) STORED")
+        .arg(QuoteIdentifier(QStringLiteral("Pacientes")), QuoteIdentifier(kServerSearchKeyColumn),
+             QuoteIdentifier(QStringLiteral("Nome")));
+}
+
 QString SearchPathStatement() {
     QStringList schemas;
     for (const TableDef &table : TableDefinitions()) schemas << QuoteIdentifier(table.name);

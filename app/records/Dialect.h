@@ -62,6 +62,14 @@ QStringList ServerFunctionStatements();
 // next automatic key follows rows stored with their keys given (a trial set, a migration).
 QString KeySequenceStatement(const TableDef &table);
 
+// The server keeps each patient's name-search key (orvia_search_upper of "Nome") in a column of
+// its own, computed by the server whenever a row is stored: a search by part of the name then
+// compares stored text instead of upper-casing every name of the table again. The column is not
+// one of the table's fields: the program never reads or writes it.
+inline const QString kServerSearchKeyColumn = QStringLiteral("NomeBusca");
+// Adds that column to the server's patients table when it lacks it.
+QString ServerSearchKeyStatement();
+
 // The statement that lets a server connection name every table by its name alone ("Exames" as
 // well as "Exames"."Exames"), and find the functions above.
 QString SearchPathStatement();

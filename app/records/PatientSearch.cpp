@@ -223,9 +223,12 @@ int FindPatientRowByName(TDMPrincipal &data, const QString &name) {
 std::vector<int> FindPatientsByNamePart(TDMPrincipal &data, const QString &text) {
     RequireOpen(data.tblPacientes);
     if (text.isEmpty()) return {};
+    // The server has every name's search key stored (kServerSearchKeyColumn); SQLite computes it.
+    const QString key = data.backend() == Backend::PostgreSQL ? QuoteIdentifier(kServerSearchKeyColumn)
+                                                              : QStringLiteral("orvia_search_upper(\"Nome\")");
     return Keys(data,
                 QStringLiteral("SELECT \"Codigo\" FROM %1 WHERE %2 ORDER BY \"Codigo\"")
-                    .arg(PatientsTable(), ContainsText(data.backend(), QStringLiteral("orvia_search_upper(\"Nome\")"))),
+                    .arg(PatientsTable(), ContainsText(data.backend(), key)),
                 SearchUpper(text));
 }
 

@@ -64,6 +64,9 @@ QStringList CreateMissingServerTables(QSqlDatabase db) {
         }
         created << table.name;
     }
+    // Also on a server whose tables an earlier version made.
+    if (present.contains(QStringLiteral("Pacientes")) || created.contains(QStringLiteral("Pacientes")))
+        Run(query, ServerSearchKeyStatement(), QStringLiteral("Pacientes"));
     return created;
 }
 

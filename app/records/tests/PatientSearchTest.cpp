@@ -175,6 +175,15 @@ TEST_P(PatientSearchTest, NamePartUpperCasesBothSidesAndTakesTheTextLiterally) {
     EXPECT_EQ(ReadPatientRows(*dm, found),
               (std::vector<PatientRow>{{capitals, U("JOÃO DA SILVA"), "11.111.111-1", 3},
                                        {mixed, U("João Pereira"), "22.222.222-2", 4}}));
+
+    // A renamed patient is found by its new name only (the server keeps each name's search key
+    // of its own, which must follow the row).
+    ASSERT_TRUE(dm->tblPacientes.Locate(mixed));
+    dm->tblPacientes.Edit();
+    dm->tblPacientes.SetValue("Nome", U("Joana Güell"));
+    ASSERT_TRUE(dm->tblPacientes.Post());
+    EXPECT_EQ(FindPatientsByNamePart(*dm, U("joão")), std::vector<int>{capitals});
+    EXPECT_EQ(FindPatientsByNamePart(*dm, U("GÜELL")), std::vector<int>{mixed});
 }
 
 TEST_P(PatientSearchTest, IdentityMatchesPartOfTheRgAsTyped) {

@@ -109,6 +109,17 @@ TEST(ServerSchemaTest, TheToolCreatesTheServerTablesAsTheFilesWithTheirRowsAndOn
                 EXPECT_EQ(columns.value(2).toString() == "NO", field.required || field.type == FieldType::AutoKey);
                 EXPECT_EQ(columns.value(3).toString() == "YES", field.type == FieldType::AutoKey);
             }
+            // The patients' name-search key, computed by the server, follows the fields.
+            if (table.name == QStringLiteral("Pacientes")) {
+                ASSERT_TRUE(columns.next());
+                EXPECT_EQ(columns.value(0).toString(), kServerSearchKeyColumn);
+                QSqlQuery generated(db);
+                ASSERT_TRUE(generated.exec(QStringLiteral("SELECT is_generated FROM information_schema.columns WHERE "
+                                                          "table_schema = 'Pacientes' AND column_name = '%1'")
+                                               .arg(kServerSearchKeyColumn)));
+                ASSERT_TRUE(generated.next());
+                EXPECT_EQ(generated.value(0).toString(), "ALWAYS");
+            }
             EXPECT_FALSE(columns.next());
         }
         // The clinic's rows stay; a table gone is made again alone.

@@ -27,6 +27,7 @@ struct ExplorerActsOnShownFixture : ExplorerFixture {
 
     void SetUp() override {
         ExplorerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;  // no server for this backend
         for (const char *name : {"Duplo", "Registro"})
             QFile::copy(QStringLiteral(OPENER_PLUGIN_DIR "/") + name + LibrarySuffix(),
                         QString::fromStdString(Path("mapas")) + "/" + name + LibrarySuffix());

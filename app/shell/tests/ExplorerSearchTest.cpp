@@ -31,6 +31,7 @@ struct ExplorerSearchFixture : ExplorerFixture {
 
     void SetUp() override {
         ExplorerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;  // no server for this backend
         dir.Write("ORVIA.INI", "[OPCOES]\r\nDICAS=0\r\n");
         ini = std::make_unique<IniFile>(dir / "ORVIA.INI");
         // The tip window is modal: count it and close it whenever it shows.
