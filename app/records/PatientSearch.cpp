@@ -247,10 +247,14 @@ std::vector<int> FindExamsByDiagnosis(TDMPrincipal &data, const QString &text) {
     if (text.isEmpty()) return {};
     if (data.backend() == Backend::PostgreSQL) {
         // The server joins by itself: an exam whose patient is gone (or whose patient code is no
-        // whole number, which equals no key) is left out, as below.
+        // whole number, which equals no key) is left out, as below. The code is turned into an
+        // integer key first (NULL when it is none), so the join compares integers instead of
+        // grouping every patient key converted to a real.
         return Keys(data,
                     QStringLiteral("SELECT E.\"Codigo\" FROM %1 E WHERE %2 AND EXISTS (SELECT 1 FROM %3 P "
-                                   "WHERE P.\"Codigo\" = E.\"CodPaciente\") ORDER BY E.\"Codigo\"")
+                                   "WHERE P.\"Codigo\" = CASE WHEN E.\"CodPaciente\" = trunc(E.\"CodPaciente\") "
+                                   "AND abs(E.\"CodPaciente\") <= 2147483647 THEN E.\"CodPaciente\"::integer END) "
+                                   "ORDER BY E.\"Codigo\"")
                         .arg(ExamsTable(), ContainsText(Backend::PostgreSQL, QStringLiteral("E.\"Diag\"")),
                              PatientsTable()),
                     text);
