@@ -64,6 +64,9 @@ struct Clinic {
             data = std::make_unique<records::TDMPrincipal>(databaseDir);
         }
         demo::GenerateLargeClinic(*data, 40, patients, patients * 3, 7);
+        // A server's tables as its autovacuum leaves them after a bulk load: statistics read and
+        // the visibility map set, so the figures are those of a clinic's everyday server.
+        if (backend == records::Backend::PostgreSQL) Text("VACUUM ANALYZE");
         data->tblPacientes.Open();
         data->tblExames.Open();
         if (!useMmap && backend == records::Backend::SQLite) Text("PRAGMA mmap_size = 0");
