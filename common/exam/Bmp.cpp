@@ -73,7 +73,7 @@ std::vector<uint8_t> EncodeBmp(const Bitmap &bitmap) {
                      static_cast<std::ptrdiff_t>(bitmap.width) * 4);
 }
 
-std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {
+std::optional<BmpLayout> ReadBmpLayout(const std::vector<uint8_t> &in) {
     if (in.size() < kFileHeaderSize + kInfoHeaderSize || in[0] != 'B' || in[1] != 'M') return std::nullopt;
     const uint32_t offset = Get32(in, 10);
     const uint32_t headerSize = Get32(in, 14);
@@ -92,18 +92,37 @@ std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {
     const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
     if (offset > in.size() || stride * static_cast<std::size_t>(height) > in.size() - offset) return std::nullopt;
 
-    std::vector<uint32_t> palette;
+    const std::size_t paletteAt = kFileHeaderSize + headerSize;
     if (bits == 8) {
         if (paletteSize == 0 || paletteSize > 256) paletteSize = 256;
-        const std::size_t paletteAt = kFileHeaderSize + headerSize;
         if (paletteAt + paletteSize * 4 > offset) return std::nullopt;
-        for (uint32_t i = 0; i < paletteSize; ++i) palette.push_back(0xFF000000u | (Get32(in, paletteAt + 4 * i) & 0xFFFFFFu));
+    } else {
+        paletteSize = 0;
     }
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = static_cast<int>(height);
+    layout.bits = static_cast<int>(bits);
+    layout.stride = stride;
+    layout.paletteAt = paletteAt;
+    layout.paletteSize = paletteSize;
+    layout.topDown = topDown;
+    layout.offset = offset;
+    return layout;
+}
 
-    Bitmap bitmap(width, static_cast<int>(height));
+std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &in) {
+    const std::optional<BmpLayout> layout = ReadBmpLayout(in);
+    if (!layout) return std::nullopt;
+    const int width = layout->width;
+    const int bits = layout->bits;
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < layout->paletteSize; ++i)
+        palette.push_back(0xFF000000u | (Get32(in, layout->paletteAt + 4 * i) & 0xFFFFFFu));
+
+    Bitmap bitmap(width, layout->height);
     for (int y = 0; y < bitmap.height; ++y) {
-        const int fileRow = topDown ? y : bitmap.height - 1 - y;
-        const uint8_t *row = in.data() + offset + static_cast<std::size_t>(fileRow) * stride;
+        const uint8_t *row = layout->Row(in, y);
         uint32_t *pixels = &bitmap.at(0, y);
         // One loop per depth, so that the common 32-bit rows are a plain vectorisable copy.
         if (bits == 32) {

@@ -29,6 +29,26 @@ std::vector<uint8_t> BmpHeader(int width, int height);
 // (a QImage's bits), without copying them into a Bitmap first.
 std::vector<uint8_t> EncodeBmp(const uint8_t *topRow, int width, int height, std::ptrdiff_t stride);
 
+// Where the rows and the palette of an uncompressed 32-, 24- or 8-bit bitmap are, once its
+// headers passed the checks every decoder here makes (sizes within the bytes, palette before the
+// pixels). The decoders share it, so they accept and refuse the same files.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    int bits = 0;             // 32, 24 or 8
+    std::size_t stride = 0;   // bytes per row in the file
+    std::size_t paletteAt = 0;
+    uint32_t paletteSize = 0; // entries of the palette (8-bit only)
+    bool topDown = false;
+    std::size_t offset = 0;   // of the pixels
+    // The file's bytes of image row `y`, top row first.
+    const uint8_t *Row(const std::vector<uint8_t> &bytes, int y) const {
+        const int fileRow = topDown ? y : height - 1 - y;
+        return bytes.data() + offset + static_cast<std::size_t>(fileRow) * stride;
+    }
+};
+std::optional<BmpLayout> ReadBmpLayout(const std::vector<uint8_t> &bytes);
+
 // Reads uncompressed 32-, 24- and 8-bit (palette) bitmaps, bottom-up or top-down.
 // Nothing when the bytes are not such a bitmap.
 std::optional<Bitmap> DecodeBmp(const std::vector<uint8_t> &bytes);

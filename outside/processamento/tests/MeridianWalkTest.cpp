@@ -63,7 +63,7 @@ TEST(MeridianWalk, FindsTheWholeMeridiansCandidatesUpToItsReach) {
                         // within the reach is missing.
                         ASSERT_LE(edges.size(), wholeEdges.size());
                         for (std::size_t i = 0; i < edges.size(); ++i) ExpectSameEdge(edges[i], wholeEdges[i]);
-                        if (more && edges.size() < wholeEdges.size()) EXPECT_GT(wholeEdges[edges.size()].radius, reach);
+                        if (more && edges.size() < wholeEdges.size()) { EXPECT_GT(wholeEdges[edges.size()].radius, reach); }
                     }
                     ASSERT_EQ(edges.size(), wholeEdges.size());
                     EXPECT_EQ(profile.limit, whole.limit);
@@ -117,7 +117,7 @@ TEST(MeridianWalk, TracedSamplesAreEachMeridiansProfileAndGiveThePupilItsBox) {
             for (std::size_t i = 0; i < traced.size(); ++i) ASSERT_EQ(traced[i], whole.values[i]) << k << " " << i;
             // They reach past the meridian's last ring.
             const int count = rings.count[static_cast<std::size_t>(k)];
-            if (count >= 0) EXPECT_GT(traced.size() * kProfileStep, rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(count)]);
+            if (count >= 0) { EXPECT_GT(traced.size() * kProfileStep, rings.radius[static_cast<std::size_t>(k)][static_cast<std::size_t>(count)]); }
         }
         const double blur = EstimateBlur(image, cx, cy, rings);
         const PupilBox fromTraced = FindPupil(image, cx, cy, rings, blur);
@@ -153,7 +153,7 @@ TEST(AxialPowers, EveryMeridianAsOnItsOwn) {
             if (j <= counts[k]) EXPECT_EQ((*d)[k][j], alone[j]) << "meridian " << k << " ring " << j;
             else EXPECT_EQ((*d)[k][j], 0.0) << "meridian " << k << " ring " << j << " beyond the count";
         }
-        if (counts[k] >= 1 && k != 100) EXPECT_GT((*d)[k][1], 30.0);
+        if (counts[k] >= 1 && k != 100) { EXPECT_GT((*d)[k][1], 30.0); }
     }
 }
 
