@@ -58,6 +58,11 @@ QString SameValue(Backend backend, const QString &column) {
     return column + (backend == Backend::PostgreSQL ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?"));
 }
 
+QString KeyNamedBy(Backend backend, const QString &column) {
+    if (backend != Backend::PostgreSQL) return column;
+    return QStringLiteral("CASE WHEN %1 = trunc(%1) AND abs(%1) <= 2147483647 THEN %1::integer END").arg(column);
+}
+
 QString ContainsText(Backend backend, const QString &text) {
     return (backend == Backend::PostgreSQL ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
         .arg(text);

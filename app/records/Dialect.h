@@ -47,6 +47,13 @@ QString InsertKeyClause(Backend backend);
 // server (both compare the text as stored, where LIKE would ignore case).
 QString ContainsText(Backend backend, const QString &text);
 
+// The key a real-valued code column (qualified and quoted, as E."CodPaciente") names, to be
+// compared with an integer key column. The server then reads the key's own index, where
+// comparing the key with the real would convert every key (a scan and sort of the whole
+// table); a code that is no whole number in the key's range names no key (NULL). SQLite
+// compares the two as they are.
+QString KeyNamedBy(Backend backend, const QString &column);
+
 // "`column` (quoted) holds the bound value", an empty field matching a null value: IS on
 // SQLite, IS NOT DISTINCT FROM on the server.
 QString SameValue(Backend backend, const QString &column);

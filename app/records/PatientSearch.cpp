@@ -247,16 +247,12 @@ std::vector<int> FindExamsByDiagnosis(TDMPrincipal &data, const QString &text) {
     if (text.isEmpty()) return {};
     if (data.backend() == Backend::PostgreSQL) {
         // The server joins by itself: an exam whose patient is gone (or whose patient code is no
-        // whole number, which equals no key) is left out, as below. The code is turned into an
-        // integer key first (NULL when it is none), so the join compares integers instead of
-        // grouping every patient key converted to a real.
+        // whole number, which equals no key) is left out, as below.
         return Keys(data,
                     QStringLiteral("SELECT E.\"Codigo\" FROM %1 E WHERE %2 AND EXISTS (SELECT 1 FROM %3 P "
-                                   "WHERE P.\"Codigo\" = CASE WHEN E.\"CodPaciente\" = trunc(E.\"CodPaciente\") "
-                                   "AND abs(E.\"CodPaciente\") <= 2147483647 THEN E.\"CodPaciente\"::integer END) "
-                                   "ORDER BY E.\"Codigo\"")
+                                   "WHERE P.\"Codigo\" = %4) ORDER BY E.\"Codigo\"")
                         .arg(ExamsTable(), ContainsText(Backend::PostgreSQL, QStringLiteral("E.\"Diag\"")),
-                             PatientsTable()),
+                             PatientsTable(), KeyNamedBy(Backend::PostgreSQL, QStringLiteral("E.\"CodPaciente\""))),
                     text);
     }
     // instr() compares the bytes as stored: "irreg" does not find "Irregular" (LIKE would).
@@ -294,8 +290,8 @@ std::vector<ExamRow> ReadExamRows(TDMPrincipal &data, std::span<const int> codes
     return RowsOfCodes<ExamRow>(
         data, codes,
         QStringLiteral("SELECT E.\"Codigo\", E.\"Diag\", E.\"Olho\", E.\"Data\", E.\"Hora\", E.\"CodPaciente\", "
-                       "P.\"Nome\", P.\"CodMedico\" FROM %1 E JOIN %2 P ON P.\"Codigo\" = E.\"CodPaciente\"")
-            .arg(ExamsTable(), PatientsTable()),
+                       "P.\"Nome\", P.\"CodMedico\" FROM %1 E JOIN %2 P ON P.\"Codigo\" = %3")
+            .arg(ExamsTable(), PatientsTable(), KeyNamedBy(data.backend(), QStringLiteral("E.\"CodPaciente\""))),
         QStringLiteral("E.\"Codigo\""), [](const QSqlQuery &query) {
             return ExamRow{query.value(0).toInt(),
                            query.value(1).toString(),

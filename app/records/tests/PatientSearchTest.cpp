@@ -434,6 +434,11 @@ TEST_P(PatientSearchTest, DiagnosisKeepsExactlyTheExamsTheJoinWithPatientsKeeps)
     // Own patients, the text "bia" turned into a number, and the integral real.
     ASSERT_EQ(joined, (std::vector<int>{exams[0], exams[1], exams[4], exams[10]}));
     EXPECT_EQ(FindExamsByDiagnosis(*dm, "cone"), joined);
+    // The result grid's rows join alike: an exam whose code names no stored patient reads as gone.
+    std::vector<int> read;
+    for (const ExamRow &row : ReadExamRows(*dm, exams))
+        if (row.code != 0) read.push_back(row.code);
+    EXPECT_EQ(read, joined);
 }
 
 // Enough patients for more pages than the grid keeps, stored in one transaction with keys in
