@@ -9,6 +9,7 @@
 
 int main(int argc, char **argv) {
     orvia::ui::KeepLargeAllocations();
+    orvia::ui::KeepWindowImagesOnTheHeap();
     orvia::ui::OrviaApplication app(argc, argv);
     orvia::ui::InstallQtTranslations(app);
     orvia::ui::SetPortugueseProcessLocale();

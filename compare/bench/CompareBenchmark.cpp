@@ -149,6 +149,7 @@ BENCHMARK(BM_MosaicoOpen)->Arg(4)->Arg(3)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char **argv) {
     orvia::ui::KeepLargeAllocations();  // as the program does at start-up
+    orvia::ui::KeepWindowImagesOnTheHeap();
     QApplication app(argc, argv);      // the host program always has one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

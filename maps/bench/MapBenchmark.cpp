@@ -1,6 +1,6 @@
 // Speed of the thumbnail entry points and of their parts, and of the map window, on a full exam
 // (17 valid rings on every meridian). Run: build/maps/bench/orvia_map_benchmark (inside Xvfb
-// or offscreen).
+// or offscreen; --shared-window-images for the window images in X shared memory).
 #include "Inicial.h"
 #include "Interpolation.h"
 #include "Keratometry.h"
@@ -16,9 +16,13 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <QGuiApplication>
+
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace orvia::maps {
 namespace {
@@ -132,6 +136,15 @@ void BM_Thumbnail(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(DrawThumbnail(c.exam, c.results, kAxialThumbnail));
 }
 
+// Waits until the X server has handled every request sent so far (the painted image among
+// them), so that a timing ends when the picture is on the display, not when it left.
+void DisplayRoundTrip() {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;  // offscreen
+    xcb_connection_t *connection = x11->connection();
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // From the entry point's work to the window's first paint: the map computed, every view
 // built, the window laid out, shown and painted once (the axial and the elevation map).
 void BM_MapWindowOpen(benchmark::State &state, const MapModuleKind *kind) {
@@ -147,10 +160,30 @@ void BM_MapWindowOpen(benchmark::State &state, const MapModuleKind *kind) {
         window.show();
         window.repaint();
         QCoreApplication::processEvents();
+        DisplayRoundTrip();
         benchmark::DoNotOptimize(window.isVisible());
         state.PauseTiming();
         window.close();
         state.ResumeTiming();
+    }
+}
+
+// A whole repaint of an open window, as after a change of the page or of the options: the
+// paint and its transfer to the display.
+void BM_MapWindowRepaint(benchmark::State &state) {
+    MapWindowInput input;
+    input.exam = FullExam();
+    input.header = {"Paciente", "1", "", "Olho Direito", "12/12/2026", "10:00", ""};
+    input.programDirectory = QDir::tempPath();
+    input.z0 = -120.0;
+    TfrmMapa window(kAxialModule, std::move(input));
+    window.Prepare();
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.repaint();
+        QCoreApplication::processEvents();
+        DisplayRoundTrip();
     }
 }
 
@@ -181,6 +214,7 @@ BENCHMARK_CAPTURE(BM_MapWindowOpen, Elevacao, &kElevationModule)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_MapWindowOpen, Tangencial, &kTangentialModule)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MapWindowOpen, Refrativo, &kRefractiveModule)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MapWindowOpen, Instantaneo, &kInstantaneousModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapWindowRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Visualizar, Axial, AXIAL_LIBRARY)->Unit(benchmark::kMillisecond);
@@ -199,6 +233,17 @@ BENCHMARK(BM_Keratometry)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     orvia::ui::KeepLargeAllocations();  // as the program does at start-up
+    // --shared-window-images: the X shared-memory window images, as before the program
+    // turned them off, to compare in one run.
+    bool shared = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--shared-window-images") {
+            shared = true;
+            for (int j = i; j < argc - 1; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    if (!shared) orvia::ui::KeepWindowImagesOnTheHeap();
     QApplication app(argc, argv);      // the host program always has one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -183,6 +183,7 @@ int main(int argc, char **argv) {
         if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) fprintf(stderr, "%s\n", qPrintable(message));
     });
     orvia::ui::KeepLargeAllocations();  // as the program does at start-up
+    orvia::ui::KeepWindowImagesOnTheHeap();
     // Our own option is taken out before the benchmark library reads the rest.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

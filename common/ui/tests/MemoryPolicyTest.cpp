@@ -2,6 +2,9 @@
 // heap and serves the next one without fresh pages from the system.
 #include "MemoryPolicy.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -48,6 +51,25 @@ TEST(MemoryPolicy, ALargeBlockComesFromTheHeapAndIsKeptForTheNext) {
     const long faults = MinorFaults() - faultsBefore;
     std::free(second);
     EXPECT_LT(faults, static_cast<long>(kBlock / kPage / 8)) << "the second block was faulted in afresh";
+}
+
+// Shared memory off for the X connection, unless whoever started the program chose already.
+TEST(MemoryPolicy, WindowImagesLeaveAnOperatorsChoiceOfSharedMemory) {
+    const QByteArray saved = qgetenv("QT_XCB_NO_MITSHM");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    const struct {
+        const char *before;  // nullptr: not set
+        QByteArray after;
+    } cases[] = {{nullptr, "1"}, {"", ""}, {"yes", "yes"}};
+    for (const auto &c : cases) {
+        if (c.before) qputenv("QT_XCB_NO_MITSHM", c.before);
+        else qunsetenv("QT_XCB_NO_MITSHM");
+        KeepWindowImagesOnTheHeap();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) << (c.before ? c.before : "(unset)");
+        EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), c.after) << (c.before ? c.before : "(unset)");
+    }
+    if (wasSet) qputenv("QT_XCB_NO_MITSHM", saved);
+    else qunsetenv("QT_XCB_NO_MITSHM");
 }
 
 }  // namespace
