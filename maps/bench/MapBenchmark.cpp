@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace orvia::maps {
@@ -65,11 +66,11 @@ void BM_Visualizar(benchmark::State &state, const char *path) {
 
 // What the program pays per thumbnail: the library is loaded, called and released each time,
 // so nothing it keeps survives from one call to the next.
-void BM_VisualizarLoadedPerCall(benchmark::State &state) {
+void BM_VisualizarLoadedPerCall(benchmark::State &state, const char *path) {
     const MapExam exam = FullExam();
     OrviaKeratometrySummary summary{};
     for (auto _ : state) {
-        QLibrary library(QStringLiteral(AXIAL_LIBRARY));
+        QLibrary library(QString::fromUtf8(path));
         library.load();
         const auto visualizar = reinterpret_cast<OrviaVisualizarFn>(library.resolve("Visualizar"));
         MemoryStream out;
@@ -220,7 +221,7 @@ BENCHMARK(BM_ThresholdUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Visualizar, Axial, AXIAL_LIBRARY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Visualizar, Refrativo, REFRATIVO_LIBRARY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Visualizar, Elevacao, ELEVACAO_LIBRARY)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VisualizarLoadedPerCall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VisualizarLoadedPerCall, Axial, AXIAL_LIBRARY)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpolation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelPolarMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raster)->Unit(benchmark::kMillisecond);
@@ -244,6 +245,15 @@ int main(int argc, char **argv) {
             break;
         }
     if (!shared) orvia::ui::KeepWindowImagesOnTheHeap();
+    // ORVIA_BASELINE_AXIAL naming another build of the axial plug-in (an earlier commit's,
+    // copied aside): its thumbnails timed in the same run, for a fair ratio on a shared machine.
+    if (const char *baseline = std::getenv("ORVIA_BASELINE_AXIAL"); baseline && *baseline) {
+        benchmark::RegisterBenchmark("BM_Visualizar/baseline_Axial", orvia::maps::BM_Visualizar, baseline)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_VisualizarLoadedPerCall/baseline_Axial", orvia::maps::BM_VisualizarLoadedPerCall,
+                                     baseline)
+            ->Unit(benchmark::kMillisecond);
+    }
     QApplication app(argc, argv);      // the host program always has one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
