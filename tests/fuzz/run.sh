@@ -56,13 +56,15 @@ for target in "${targets[@]}"; do
   corpus="$fuzz_dir/corpus/$target"
   [ "$FUZZ_KEEP_CORPUS" = 0 ] && corpus="$work/corpus"
   log="$fuzz_dir/logs/$target.log"
-  rm -rf "$seeds" "$work"
+  rm -rf "$seeds" "$work" "$log.leak-check"
   mkdir -p "$work" "$corpus" "$fuzz_dir/artifacts" "$fuzz_dir/logs"
-  ORVIA_FUZZ_SEEDS="$seeds" ORVIA_FUZZ_EXAMPLES="$examples" "$fuzz_dir/$target"
+  # The seeds are written by the target itself, without fuzzing and without the leak check.
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ORVIA_FUZZ_SEEDS="$seeds" ORVIA_FUZZ_EXAMPLES="$examples" "$fuzz_dir/$target"
   jobs=()
   [ "$FUZZ_JOBS" -gt 1 ] && jobs=(-jobs="$FUZZ_JOBS" -workers="$FUZZ_JOBS")
   started=$(date +%s)
   status=0
+  leaks=""
   # The first directory gets what the run finds; the seeds are read only. Each target works
   # in a directory of its own (libFuzzer's job logs); the map target's program directory
   # (its level file) is the build directory, beside the binary.
@@ -70,15 +72,28 @@ for target in "${targets[@]}"; do
       -rss_limit_mb=4096 -malloc_limit_mb=2048 -print_final_stats=1 "${jobs[@]}" \
       -artifact_prefix="$fuzz_dir/artifacts/$target-" "$corpus" "$seeds") >"$log" 2>&1 || status=$?
   cat "$work"/fuzz-*.log >>"$log" 2>/dev/null || true
+  # The leak check stops the process's threads through ptrace; where the machine forbids
+  # that (some containers and CI sandboxes) the check itself fails, which is no finding of
+  # ours: the run is made again without leak checks, and says so.
+  if [ $status -ne 0 ] && grep -qE 'LeakSanitizer has encountered a fatal error|LeakSanitizer does not work under ptrace' "$log"; then
+    leaks=" (leak checks impossible on this machine: run without them)"
+    mv "$log" "$log.leak-check"
+    status=0
+    (cd "$work" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$fuzz_dir/$target" -detect_leaks=0 \
+        -max_total_time="$seconds" -timeout="$FUZZ_TIMEOUT" -rss_limit_mb=4096 -malloc_limit_mb=2048 \
+        -print_final_stats=1 "${jobs[@]}" -artifact_prefix="$fuzz_dir/artifacts/$target-" "$corpus" "$seeds") \
+        >"$log" 2>&1 || status=$?
+    cat "$work"/fuzz-*.log >>"$log" 2>/dev/null || true
+  fi
   elapsed=$(( $(date +%s) - started ))
   runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | awk '{s += $2} END {print s + 0}')
   if [ $status -ne 0 ]; then
     failed+=("$target")
-    summary+=("$(printf '%-22s %5ss %10s runs  FOUND SOMETHING (%s)' "$target" "$elapsed" "$runs" "$log")")
+    summary+=("$(printf '%-22s %5ss %10s runs  FOUND SOMETHING (%s)%s' "$target" "$elapsed" "$runs" "$log" "$leaks")")
     grep -E 'ERROR|runtime error|fuzz finding|Test unit written|SUMMARY' "$log" | head -20 >&2 || true
   else
-    summary+=("$(printf '%-22s %5ss %10s runs  nothing found, corpus %s inputs' "$target" "$elapsed" "$runs" \
-                "$(find "$corpus" -type f | wc -l)")")
+    summary+=("$(printf '%-22s %5ss %10s runs  nothing found, corpus %s inputs%s' "$target" "$elapsed" "$runs" \
+                "$(find "$corpus" -type f | wc -l)" "$leaks")")
   fi
 done
 
