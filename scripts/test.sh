@@ -32,5 +32,11 @@ else
 fi
 # -noreset: the server must not reset when a test's last window closes, or the next test
 # that connects during the reset finds no display.
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j "$(nproc)"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
+if [ $status -ne 0 ]; then
+  # A CI log is often read from its end: each failed test's last output lines come again last.
+  ./scripts/failed-test-output.sh "$BUILD_DIR" 40 || true
+fi
+exit $status
