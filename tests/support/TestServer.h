@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace orvia::testing {
 
@@ -112,6 +114,30 @@ struct OnBothBackends : Base, ::testing::WithParamInterface<records::Backend> {
         Base::SetUp();
     }
 };
+
+// For the benchmarks, which measure on the server or not at all: a database of their own on
+// the test server; throws with the reason when no server runs.
+inline std::unique_ptr<TestServerDatabase> RequiredTestServerDatabase() {
+    QString why;
+    const std::optional<records::DatabaseSettings> running = TestServer(&why);
+    if (!running) throw std::runtime_error(why.toStdString());
+    return std::make_unique<TestServerDatabase>(*running);
+}
+
+// Takes the benchmarks' "--backend=postgresql" or "--backend=sqlite" out of the arguments (the
+// others keep their order): the engine the last one names, SQLite without one.
+inline records::Backend TakeBackendOption(int &argc, char **argv) {
+    records::Backend backend = records::Backend::SQLite;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--backend=postgresql") backend = records::Backend::PostgreSQL;
+        else if (argument == "--backend=sqlite") backend = records::Backend::SQLite;
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return backend;
+}
 
 inline const auto kBothBackends = ::testing::Values(records::Backend::SQLite, records::Backend::PostgreSQL);
 inline std::string BackendName(const ::testing::TestParamInfo<records::Backend> &info) {

@@ -27,9 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -53,10 +51,7 @@ struct Clinic {
 
     explicit Clinic(int patients) {
         if (backend == records::Backend::PostgreSQL) {
-            QString why;
-            const auto running = orvia::testing::TestServer(&why);
-            if (!running) throw std::runtime_error(why.toStdString());
-            server = std::make_unique<orvia::testing::TestServerDatabase>(*running);
+            server = orvia::testing::RequiredTestServerDatabase();
             data = std::make_unique<records::TDMPrincipal>(server->settings());
         } else {
             const QString databaseDir = QString::fromStdString(dir.path().string());
@@ -234,12 +229,11 @@ BENCHMARK(BM_Grid_MoveToName) SIZES;
 }  // namespace
 
 int main(int argc, char **argv) {
-    // Our own option is taken out before the benchmark library reads the rest.
+    // Our own options are taken out before the benchmark library reads the rest.
+    backend = orvia::testing::TakeBackendOption(argc, argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--no-mmap") useMmap = false;
-        else if (std::string_view(argv[i]) == "--backend=postgresql") backend = records::Backend::PostgreSQL;
-        else if (std::string_view(argv[i]) == "--backend=sqlite") backend = records::Backend::SQLite;
         else argv[kept++] = argv[i];
     }
     argc = kept;

@@ -27,8 +27,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
-#include <string_view>
 
 namespace {
 
@@ -56,10 +54,7 @@ struct Clinic {
         QFile::copy(AXIAL_LIBRARY, QString::fromStdString(config.mapDir) + "/Axial" + LibrarySuffix());
         scan = ScanMapDirectory(QString::fromStdString(config.mapDir));
         if (backend == records::Backend::PostgreSQL) {
-            QString why;
-            const auto running = orvia::testing::TestServer(&why);
-            if (!running) throw std::runtime_error(why.toStdString());
-            server = std::make_unique<orvia::testing::TestServerDatabase>(*running);
+            server = orvia::testing::RequiredTestServerDatabase();
             config.database = server->settings();
         } else {
             records::CreateMissingTables(QString::fromStdString(config.databaseDir));
@@ -185,13 +180,7 @@ int main(int argc, char **argv) {
     orvia::ui::KeepLargeAllocations();  // as the program does at start-up
     orvia::ui::KeepWindowImagesOnTheHeap();
     // Our own option is taken out before the benchmark library reads the rest.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--backend=postgresql") backend = records::Backend::PostgreSQL;
-        else if (std::string_view(argv[i]) == "--backend=sqlite") backend = records::Backend::SQLite;
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
+    backend = orvia::testing::TakeBackendOption(argc, argv);
     QApplication app(argc, argv);
     std::map<int, std::unique_ptr<Clinic>> made;
     clinics = &made;
